@@ -234,11 +234,14 @@ Sequence CoDelayed(float delay, std::function<void()> action, bool realtime) {
   if (action) action();
 }
 
+// Keeps a steady schedule (start + k × interval), so calls do not drift by a frame each time.
 Sequence CoPeriodic(float interval, std::function<void()> action, bool realtime) {
+  auto now = [realtime] { return realtime ? Time::RealtimeSinceStartup() : Time::GetTime(); };
+  double next = now() + interval;
   while (true) {
-    if (realtime) co_await WaitForSecondsRealtime(interval);
-    else co_await WaitForSeconds(interval);
+    co_await WaitUntil([&] { return now() >= next; });
     if (action) action();
+    next += interval;
   }
 }
 }  // namespace
