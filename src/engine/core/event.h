@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/member_key.h"
+
 namespace engine {
 
 // Identifies one subscription; removing by it is how a listener unsubscribes.
@@ -82,17 +84,7 @@ class Event {
   };
   template <typename M>
   static const void* MethodKey(M method) {
-    // One static per distinct member function gives it a stable identity.
-    static_assert(sizeof(M) > 0);
-    return MethodId<M>(method);
-  }
-  template <typename M>
-  static const void* MethodId(M method) {
-    static std::vector<std::pair<M, std::unique_ptr<char>>> keys;
-    for (auto& k : keys)
-      if (k.first == method) return k.second.get();
-    keys.emplace_back(method, std::make_unique<char>());
-    return keys.back().second.get();
+    return MemberFunctionKey(method);
   }
   bool Kill(Entry& h) {
     h.fn = nullptr;

@@ -1,0 +1,85 @@
+// The save store: typed reads and writes of the preference store, whole records as JSON text under
+// their own keys, and an explicit flush.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class PreferenceStore;
+}
+
+namespace Qel {
+
+// What state-save containers need of the save store.
+class IGameSave {
+ public:
+  virtual ~IGameSave() = default;
+  virtual std::string GetStringValue(const std::string& key) = 0;
+  virtual void SetStringValue(const std::string& key, const std::string& value) = 0;
+
+  // The stored text of `key` read into a new record; a missing or unreadable text gives defaults.
+  template <typename T>
+  T LoadFromJsonOrNewString(const std::string& key) {
+    return LoadJsonOrNew<T>(GetStringValue(key));
+  }
+  // The record's fields, by name, in declaration order.
+  template <typename T>
+  void SetJsonStringValue(const std::string& key, const T& record) {
+    nlohmann::ordered_json j = record;
+    SetStringValue(key, j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  }
+
+  template <typename T>
+  static T LoadJsonOrNew(const std::string& json) {
+    if (json.empty()) return T{};
+    try {
+      return nlohmann::ordered_json::parse(json).get<T>();
+    } catch (const std::exception&) {
+      return T{};  // unreadable text starts the record afresh, silently
+    }
+  }
+  // The record stored under `key`, or none when the key is empty or the text does not fit.
+  template <typename T>
+  std::optional<T> GetJson(const std::string& key) {
+    std::string json = GetStringValue(key);
+    if (json.empty()) return std::nullopt;
+    try {
+      return nlohmann::ordered_json::parse(json).get<T>();
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+};
+
+class GameSave : public IGameSave {
+ public:
+  // Uses the platform's preference store; with none, a private in-memory one (with a warning).
+  GameSave();
+  explicit GameSave(engine::PreferenceStore* store);
+  ~GameSave() override;
+
+  void Init() {}
+  int GetIntValue(const std::string& key);
+  void SetIntValue(const std::string& key, int value);
+  float GetFloatValue(const std::string& key);
+  void SetFloatValue(const std::string& key, float value);
+  std::string GetStringValue(const std::string& key) override;
+  void SetStringValue(const std::string& key, const std::string& value) override;
+  void AdjustIntValue(const std::string& key, int delta);
+  bool HasKey(const std::string& key);
+  // Flushes the preference store to storage; false when the write failed (values stay pending).
+  bool ForceWrite();
+  void ClearSave();
+
+  engine::PreferenceStore* Store() const { return m_store; }
+
+ private:
+  engine::PreferenceStore* m_store = nullptr;
+  std::unique_ptr<engine::PreferenceStore> m_ownStore;
+};
+
+}  // namespace Qel
