@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/event.h"
 #include "engine/core/scene.h"
 #include "engine/core/sequence.h"
 #include "engine/core/tween.h"
@@ -44,6 +45,17 @@ class Engine {
   // Called after each fixed step's FixedUpdate (physics steps its world here).
   std::function<void()> fixedStepHook;
 
+  // The application went to the background (false) or came back (true); raised by the runtime.
+  engine::Event<bool> onFocusChanged;
+  // The application is closing; raised once by the runtime before the engine goes away.
+  engine::Event<> onQuit;
+  void NotifyFocus(bool focused) { onFocusChanged.Invoke(focused); }
+  void NotifyQuit() {
+    if (m_quitNotified) return;
+    m_quitNotified = true;
+    onQuit.Invoke();
+  }
+
   void RequestQuit() { m_quitRequested = true; }
   bool QuitRequested() const { return m_quitRequested; }
 
@@ -60,6 +72,7 @@ class Engine {
   double m_accumulator = 0.0;
   int m_lastFixedSteps = 0;
   bool m_quitRequested = false;
+  bool m_quitNotified = false;
   bool m_firstFrame = true;
   std::chrono::steady_clock::time_point m_lastFrame;
   Engine* m_previous = nullptr;
