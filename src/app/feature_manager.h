@@ -62,6 +62,10 @@ struct FeatureRegistration {
 class FeatureManager {
  public:
   FeatureManager() = default;
+  // Features go first, while the event lists they unsubscribe from still exist.
+  ~FeatureManager() {
+    while (!m_featureRegistry.empty()) m_featureRegistry.pop_back();
+  }
   FeatureManager(const FeatureManager&) = delete;
   FeatureManager& operator=(const FeatureManager&) = delete;
 
