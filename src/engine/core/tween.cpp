@@ -89,8 +89,9 @@ TweenEngine::~TweenEngine() {
 TweenEngine* TweenEngine::Current() { return s_current; }
 
 TweenEngine& Tweens() {
+  if (s_current) return *s_current;
   static TweenEngine fallback;  // only when no engine runs, so calls never crash
-  return s_current ? *s_current : fallback;
+  return fallback;
 }
 
 TweenRecord* TweenEngine::Allocate() {
