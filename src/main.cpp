@@ -1,23 +1,175 @@
-// The command line of the game binary. For now it runs the engine loop headless.
+// The game binary: command line, the device layer of this run (preference store, clock, assets),
+// and the frame loop with its quit path.
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "app/main_bootstrap.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/platform.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/wall_clock.h"
+#include "engine/prefs/preference_store.h"
 
-int main(int argc, char** argv) {
-  int frames = 600;
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+void OnSignal(int) { g_stopRequested = true; }
+
+struct Options {
+  bool headless = false;
+  long long frames = -1;  // -1: until asked to stop
+  std::string dataDir;
+  std::string assets;
+  std::optional<engine::DateTime> clock;
+  std::optional<int> seed;
+  std::string logFile;
+  bool printSave = false;
+  bool help = false;
+};
+
+constexpr const char* USAGE =
+    "usage: orbdream [options]\n"
+    "  --headless          run without a window or sound device, 1/60 s per frame, as fast as it can\n"
+    "  --frames N          stop after N frames (then save and quit as on closing)\n"
+    "  --data-dir DIR      where the save lives (default: ~/.local/share/orbdream)\n"
+    "  --assets DIR        the asset folder (default: assets next to the binary)\n"
+    "  --clock ISO-TIME    start the wall clock at this local time (e.g. 2026-12-23T08:00:00); it then\n"
+    "                      advances with the frames\n"
+    "  --seed N            seed the random generator\n"
+    "  --log FILE          also write the log to FILE\n"
+    "  --print-save        print every key of the save and its value as JSON, then exit\n"
+    "  --help              this text\n";
+
+bool ParseArgs(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("orbdream [--headless] [--frames N]\n");
-      return 0;
+    std::string a = argv[i];
+    auto next = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        std::cerr << "orbdream: " << a << " needs a value\n";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--print-save") o.printSave = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--frames") {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      o.frames = std::strtoll(v.c_str(), &end, 10);
+      if (*end || o.frames < 0) {
+        std::cerr << "orbdream: --frames wants a whole number of frames, not \"" << v << "\"\n";
+        return false;
+      }
+    } else if (a == "--data-dir") {
+      if (!next(o.dataDir)) return false;
+    } else if (a == "--assets") {
+      if (!next(o.assets)) return false;
+    } else if (a == "--log") {
+      if (!next(o.logFile)) return false;
+    } else if (a == "--clock") {
+      if (!next(v)) return false;
+      o.clock = engine::DateTime::ParseIso(v);
+      if (!o.clock) {
+        std::cerr << "orbdream: --clock wants a local time like 2026-12-23T08:00:00, not \"" << v << "\"\n";
+        return false;
+      }
+    } else if (a == "--seed") {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      long s = std::strtol(v.c_str(), &end, 10);
+      if (*end) {
+        std::cerr << "orbdream: --seed wants a number, not \"" << v << "\"\n";
+        return false;
+      }
+      o.seed = static_cast<int>(s);
+    } else {
+      std::cerr << "orbdream: unknown option " << a << "\n" << USAGE;
+      return false;
     }
   }
-  engine::Engine engine(engine::ClockMode::Fixed);
-  engine.RunFrames(frames);
-  engine::Log::Info("ran " + std::to_string(frames) + " frames");
+  return true;
+}
+
+std::string DefaultDataDir() {
+  // The same folder SDL's pref path gives on Linux.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/orbdream";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/orbdream";
+  return "orbdream-data";
+}
+
+int PrintSave(const std::string& dataDir) {
+  auto store = engine::PreferenceStore::OpenFile(dataDir);
+  std::cout << store->ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   return 0;
+}
+
+int RunHeadless(const Options& o) {
+  engine::Engine engine(engine::ClockMode::Fixed);
+  RegisterGameBuilders();
+  engine::SceneObject::Create("Main")->AddComponent<Main>();
+  for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+    if (g_stopRequested || engine.QuitRequested()) break;
+    engine.Frame();
+  }
+  engine.NotifyQuit();  // the game saves
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseArgs(argc, argv, o)) return 2;
+  if (o.help) {
+    std::cout << USAGE;
+    return 0;
+  }
+  if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) {
+    std::cerr << "orbdream: cannot write the log file " << o.logFile << "\n";
+    return 2;
+  }
+  const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  if (o.printSave) return PrintSave(dataDir);
+  if (!o.headless) {
+    std::cerr << "orbdream: this build has no window yet; run it with --headless (see --help)\n";
+    return 2;
+  }
+  if (!o.assets.empty()) {
+    if (!std::filesystem::is_directory(o.assets)) {
+      std::cerr << "orbdream: the asset folder " << o.assets << " does not exist\n";
+      return 2;
+    }
+    engine::Resources::SetAssetRoot(o.assets);
+  }
+  if (o.seed) engine::Random::InitState(*o.seed);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  auto store = engine::PreferenceStore::OpenFile(dataDir);
+  engine::Platform::SetPrefs(store.get());
+  std::unique_ptr<engine::WallClock> clock;
+  if (o.clock) {
+    clock = std::make_unique<engine::FrameWallClock>(*o.clock);
+    engine::Platform::SetClock(clock.get());
+  }
+  int rc = RunHeadless(o);
+  if (!store->Flush()) rc = rc == 0 ? 1 : rc;
+  engine::Platform::SetPrefs(nullptr);
+  engine::Platform::SetClock(nullptr);
+  return rc;
 }

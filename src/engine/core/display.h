@@ -4,6 +4,14 @@
 
 namespace engine {
 
+// What the graphics device can do; the renderer fills it in when it starts.
+struct DisplayCapabilities {
+  bool floatRenderTextures32 = false;  // 4 x 32-bit float colour targets
+  bool floatRenderTextures16 = false;  // 4 x 16-bit float colour targets
+  bool computeShaders = false;
+  int maxComputeBuffersInVertexStage = 0;
+};
+
 class Display {
  public:
   static constexpr float FALLBACK_DPI = 160.0f;  // when the device reports none
@@ -34,13 +42,7 @@ class Display {
   static int TargetFrameRate() { return s_targetFrameRate; }  // frames per second; 0 = as fast as possible
   static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
 
-  // What the graphics device can do; the renderer fills it in when it starts.
-  struct Capabilities {
-    bool floatRenderTextures32 = false;  // 4 x 32-bit float colour targets
-    bool floatRenderTextures16 = false;  // 4 x 16-bit float colour targets
-    bool computeShaders = false;
-    int maxComputeBuffersInVertexStage = 0;
-  };
+  using Capabilities = DisplayCapabilities;
   static const Capabilities& GetCapabilities() { return s_capabilities; }
   static void SetCapabilities(const Capabilities& c) { s_capabilities = c; }
 

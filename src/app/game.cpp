@@ -1,0 +1,187 @@
+// The game's load sequence, hooks and onboarding points.
+#include "app/game.h"
+
+#include <algorithm>
+
+#include "app/color_manager.h"
+#include "app/game_state_machine.h"
+#include "app/player_save.h"
+#include "app/time_manager.h"
+#include "engine/core/display.h"
+#include "engine/core/resources.h"
+#include "engine/core/time.h"
+#include "services/onboarding_manager.h"
+#include "services/onboarding_triggers.h"
+#include "services/stat_defines.h"
+#include "services/stats_feature.h"
+#include "util/options/player_options_custom.h"
+
+using Qel::OnboardingManager;
+
+Game* Game::s_instance = nullptr;
+
+namespace {
+constexpr const char* STATE_HOME = "home";
+constexpr const char* STATE_PLAYING = "playing";
+}  // namespace
+
+Game::Game() { s_instance = this; }
+
+Game::~Game() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+PlayerSave* Game::GetPlayerSave() { return s_instance ? s_instance->m_playerSave.get() : nullptr; }
+GameStateMachine* Game::State() { return s_instance ? s_instance->m_gameState.get() : nullptr; }
+ColorManager* Game::ColorManger() { return s_instance ? s_instance->m_colorManager.get() : nullptr; }
+Qel::OnboardingManager* Game::Onboarding() { return s_instance ? s_instance->m_onboarding.get() : nullptr; }
+
+std::vector<Qel::FeatureRegistration> Game::FeatureRegistrationTable() const {
+  // Fixed order: consent, stats, analytics, remote configuration, notifications, app rating.
+  return {Qel::FeatureRegistration::Of<Qel::StatsFeature, Qel::StatsFeature>()};
+}
+
+std::unique_ptr<Qel::PlayerOptions> Game::PlayerOptionsCreate() {
+  return std::make_unique<PlayerOptionsCustom>("options", m_save.get());
+}
+
+void Game::OnGameLoadBegin() {
+  Qel::Logging::LogWarning(
+      "Overriding Currency code in Beta as no store enabled. Should not be released in GDPR territory");
+}
+
+void Game::OnGameLoadUpdate(float) {}
+
+engine::Sequence Game::CoLoadGame() {
+  // 1. The remote-config layer's start-up wait joins here.
+  // 2.
+  MeasureDeviceCapabilities();
+  // 3. Multi-touch comes with the input layer.
+  // 4.
+  m_playerSave = std::make_unique<PlayerSave>("playerSave", m_save.get());
+  m_playerSave->LoadState();
+  // 5.
+  InitOnboarding();
+  // 6.
+  m_colorManager = std::make_unique<ColorManager>(
+      engine::Resources::Load<ColorManager>(ColorManager::RESOURCE_PATH).value_or(ColorManager{}));
+  m_colorManager->Init();
+  // 7-13: entity pools, level remote config, economy, camera, particles, background and songs join
+  // here, in that order.
+  // 14.
+  engine::Display::SetTargetFrameRate(60);
+  // 15.
+  LowerRenderingResolution();
+  // 16. The UI root joins here.
+  // 17.
+  InitGameStates();
+  // 18-19: language and volumes join here.
+  // 20. Two frames, then the camera's opening fade.
+  co_await engine::NextFrame();
+  co_await engine::NextFrame();
+}
+
+void Game::MeasureDeviceCapabilities() {
+  const engine::Display::Capabilities& caps = engine::Display::GetCapabilities();
+  m_supportsHdr = caps.floatRenderTextures32 || caps.floatRenderTextures16;
+  m_supportsVisualEffects = caps.computeShaders && caps.maxComputeBuffersInVertexStage > 4;
+}
+
+std::pair<int, int> Game::LoweredResolution(int screenWidth, int screenHeight) {
+  if (screenWidth <= 0) return {screenWidth, screenHeight};
+  int width = std::min(screenWidth, 720);
+  return {width, width * screenHeight / screenWidth};
+}
+
+void Game::LowerRenderingResolution() {
+  auto [w, h] = LoweredResolution(engine::Display::ScreenWidth(), engine::Display::ScreenHeight());
+  engine::Display::SetResolution(w, h, true);
+}
+
+void Game::InitGameStates() {
+  m_gameState = std::make_unique<GameStateMachine>(this);
+  // Home, playing, prize and collection are added here, in that order, as they are built.
+}
+
+void Game::InitOnboarding() {
+  m_onboarding = std::make_unique<OnboardingManager>("onboarding", m_save.get());
+  OnboardingManager* ob = m_onboarding.get();
+  using Flow = OnboardingManager::AutoTriggerFlow;
+  const std::string home = OnboardingTriggerGroups::HOME;
+  ob->RegisterOnboardingPoint(OnboardingTriggers::DREAMSCAPE, [this] { return OwnedItemCount("level") > 0; }, home,
+                              Flow::TERMINATE);
+  ob->RegisterOnboardingPoint(
+      OnboardingTriggers::PRIZES,
+      [this, ob] { return ob->HasTriggered(OnboardingTriggers::DREAMSCAPE) && CurrencyBalance("st") > PrizeMachineCost(); },
+      home, Flow::TERMINATE);
+  ob->RegisterOnboardingPoint(OnboardingTriggers::SKIN_PLAY, [this] { return OwnedItemCount("skin") > 1; }, home,
+                              Flow::TERMINATE);
+  ob->RegisterOnboardingPoint(OnboardingTriggers::SKIN_SELECT, [ob] { return ob->HasTriggered(OnboardingTriggers::SKIN_PLAY); },
+                              "", Flow::NONE);
+  ob->RegisterOnboardingPoint(OnboardingTriggers::NEW_ZONE_INTRO, [this] { return OwnedItemCount("level") > 2; }, home,
+                              Flow::TERMINATE);
+  ob->RegisterOnboardingPoint(
+      OnboardingTriggers::OPTIONS_AND_SHOP,
+      [ob] {
+        Qel::StatsFeature* stats = Stats();
+        return ob->HasTriggered(OnboardingTriggers::NEW_ZONE_INTRO) && stats &&
+               stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED) > 12;
+      },
+      home, Flow::TERMINATE);
+  ob->RegisterOnboardingPoint(OnboardingTriggers::NEW_ZONE, [] { return HasUnlockedSets(2); }, "", Flow::NONE);
+  ob->RegisterOnboardingPoint(OnboardingTriggers::LEVELS_COMPLETED,
+                              [this] { return CatalogItemCount("level") - OwnedItemCount("level") <= 0; }, "", Flow::NONE);
+  ob->Init();
+}
+
+// Until the inventory joins, the player owns nothing and the catalog is empty.
+int Game::OwnedItemCount(const std::string&) const { return 0; }
+int Game::CatalogItemCount(const std::string&) const { return 0; }
+int Game::CurrencyBalance(const std::string&) const { return 0; }
+int Game::PrizeMachineCost() const { return 0; }
+bool Game::HasUnlockedSets(int) { return false; }
+
+void Game::OnGameLoadComplete() {
+  m_gameState->SwitchState(STATE_HOME);
+  // Returning players (levelsCompleted > 0) get the camera's zoom to the map here once the camera joins.
+}
+
+void Game::OnGameUpdate() { m_gameState->UpdateFSM(); }
+
+void Game::OnGameUpdateFixed() { m_gameState->UpdateFSMFixed(); }
+
+void Game::OnGameSave() {
+  // Every application save holds the whole of the player's state, so nothing waits on a later
+  // write: the player save and the onboarding points go with it. The inventory joins here.
+  if (m_playerSave) m_playerSave->SaveState();
+  if (m_onboarding) m_onboarding->Qel::StateSaveContainer<Qel::OnboardingSaveState>::SaveState();
+}
+
+void Game::OnLeavingApp() {
+  // The "quit_game" analytics event is logged here once analytics joins.
+  GameQel::OnLeavingApp();
+}
+
+bool Game::IsInExitState() { return m_gameState && m_gameState->CurrentState() && m_gameState->CurrentStateID() == STATE_HOME; }
+
+std::any Game::QelQueryIsInGame(Qel::GameFeatureArgs*) {
+  return Qel::BoolEventArgs(m_gameState && m_gameState->CurrentState() && m_gameState->CurrentStateID() == STATE_PLAYING);
+}
+
+bool Game::IsPlayPaused() {
+  // Pausing play holds the time scale at 0 under the "pause" context.
+  Qel::TimeManager* tm = GetTimeManager();
+  return tm && engine::Time::TimeScale() == 0.0f && tm->Slomo().GetCumulativeMod() == 0.0f;
+}
+
+engine::Sequence Game::CoSafeWait(float seconds) {
+  if (!IsPlayPaused()) {
+    co_await engine::WaitForSeconds(seconds);
+    co_return;
+  }
+  float left = seconds;
+  while (left > 0.0f) {
+    co_await engine::NextFrame();
+    left -= engine::Time::UnscaledDeltaTime();
+  }
+}

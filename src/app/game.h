@@ -1,0 +1,77 @@
+// The game's application object: the framework driver plus the game's own managers (player save,
+// colours, state machine, onboarding, and the camera, music, inventory, economy and pools as they
+// join), with the game's load sequence and hooks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/game_qel.h"
+
+class ColorManager;
+class GameStateMachine;
+class PlayerSave;
+namespace Qel {
+class OnboardingManager;
+}
+
+class Game : public Qel::GameQel {
+ public:
+  Game();
+  ~Game() override;
+
+  static Game* Instance() { return s_instance; }
+  static PlayerSave* GetPlayerSave();
+  static GameStateMachine* State();
+  static ColorManager* ColorManger();
+  static Qel::OnboardingManager* Onboarding();
+  static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
+  static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
+
+  const std::string& SelectedLevel() const { return m_selectedLevel; }
+  void SetSelectedLevel(std::string id) { m_selectedLevel = std::move(id); }
+
+  // Waits `seconds` of game time, or of real time while play is paused (time scale 0).
+  static engine::Sequence CoSafeWait(float seconds);
+  // True once `numSets` level sets are open.
+  static bool HasUnlockedSets(int numSets);
+
+  // The rendering resolution for a screen: width at most 720, height in proportion.
+  static std::pair<int, int> LoweredResolution(int screenWidth, int screenHeight);
+
+ protected:
+  void OnGameLoadBegin() override;
+  void OnGameLoadUpdate(float progress) override;
+  engine::Sequence CoLoadGame() override;
+  void OnGameLoadComplete() override;
+  void OnGameUpdate() override;
+  void OnGameUpdateFixed() override;
+  void OnLeavingApp() override;
+  void OnGameSave() override;
+  std::unique_ptr<Qel::PlayerOptions> PlayerOptionsCreate() override;
+  bool IsInExitState() override;
+  std::any QelQueryIsInGame(Qel::GameFeatureArgs* args) override;
+  std::vector<Qel::FeatureRegistration> FeatureRegistrationTable() const override;
+
+ private:
+  void MeasureDeviceCapabilities();
+  void InitOnboarding();
+  void InitGameStates();
+  void LowerRenderingResolution();
+  // What the onboarding conditions need of the player's items and balances.
+  int OwnedItemCount(const std::string& itemClass) const;
+  int CatalogItemCount(const std::string& itemClass) const;
+  int CurrencyBalance(const std::string& currency) const;
+  int PrizeMachineCost() const;
+  static bool IsPlayPaused();
+
+  static Game* s_instance;
+  std::unique_ptr<PlayerSave> m_playerSave;
+  std::unique_ptr<ColorManager> m_colorManager;
+  std::unique_ptr<GameStateMachine> m_gameState;
+  std::string m_selectedLevel;
+  bool m_supportsVisualEffects = false;
+  bool m_supportsHdr = false;
+  std::unique_ptr<Qel::OnboardingManager> m_onboarding;
+};

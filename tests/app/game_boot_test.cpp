@@ -1,0 +1,136 @@
+// The whole game booted headless: the load sequence, what a restart brings back, when saves reach
+// the file, focus before loading, and the binary's own run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game.h"
+#include "app/game_state_machine.h"
+#include "app/player_save.h"
+#include "app/time_manager.h"
+#include "app/user_info.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/preference_store.h"
+#include "services/onboarding_manager.h"
+#include "services/onboarding_triggers.h"
+#include "support/game_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDir(const std::string& tag) {
+  fs::path dir = fs::temp_directory_path() / ("orbdream_" + tag + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  return dir;
+}
+
+TEST(GameBootTest, ARestartBringsBackTheUserTheFirstVersionAndAcknowledgedPoints) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  Game* game = h.GetGame();
+  ASSERT_NE(game, nullptr);
+  const std::string guid = Game::GetUserInfo()->GetUserId();
+  EXPECT_EQ(guid.size(), 36u);
+  EXPECT_TRUE(Game::GetUserInfo()->IsFirstPlay());
+  const int firstVersion = Game::GetUserInfo()->GetFirstVersion();
+  // Acknowledged without saving at once: the quit path must carry it.
+  Game::Onboarding()->AcknowledgePoint(OnboardingTriggers::DREAMSCAPE, false);
+  h.RunFrames(30);
+
+  ASSERT_TRUE(h.Restart());
+  EXPECT_EQ(Game::GetUserInfo()->GetUserId(), guid);
+  EXPECT_EQ(Game::GetUserInfo()->GetFirstVersion(), firstVersion);
+  EXPECT_FALSE(Game::GetUserInfo()->IsFirstPlay());
+  EXPECT_TRUE(Game::Onboarding()->HasTriggered(OnboardingTriggers::DREAMSCAPE));
+  EXPECT_FALSE(Game::Onboarding()->HasTriggered(OnboardingTriggers::PRIZES));
+}
+
+TEST(GameBootTest, LoadingEndsWithTheUpdateLoopsRunningAndTheQueryAnswered) {
+  GameHarness h;
+  engine::LogCapture capture;
+  ASSERT_TRUE(h.Boot());
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning,
+                               "Overriding Currency code in Beta as no store enabled. Should not be released in GDPR "
+                               "territory"));
+  Qel::FeatureManager* fm = Game::GetFeatureManager();
+  EXPECT_FALSE(fm->QueryCustomGameData<Qel::BoolEventArgs>("IsInGame", Qel::BoolEventArgs(true)).value);
+  EXPECT_NE(Game::Stats(), nullptr);
+  EXPECT_NE(Game::GetPlayerSave(), nullptr);
+  EXPECT_EQ(Game::GetPlayerSave()->CurrentLevel(), 0);
+  // The once-a-second tick runs from the update loop.
+  int ticks = 0;
+  Game::GetTimeManager()->RegisterOnSecond([&] { ++ticks; });
+  h.RunFrames(185);
+  EXPECT_GE(ticks, 3);
+  EXPECT_LE(ticks, 4);
+}
+
+TEST(GameBootTest, OnlyAForcedSaveReachesTheFile) {
+  fs::path dir = TempDir("forced");
+  {
+    GameHarness h(dir.string(), engine::DateTime::FromParts(2026, 6, 1, 9, 0, 0));
+    ASSERT_TRUE(h.Boot());
+    auto onFile = [&](const char* key) { return engine::PreferenceStore::OpenFile(dir.string())->HasKey(key); };
+    Game::Instance()->SaveGame(false);
+    EXPECT_FALSE(onFile("userInfo"));
+    Game::Instance()->SaveGame(true);
+    EXPECT_TRUE(onFile("userInfo"));
+    EXPECT_TRUE(onFile("stats"));
+  }
+  fs::remove_all(dir);
+}
+
+TEST(GameBootTest, LosingFocusBeforeLoadingHasFinishedSavesNothing) {
+  GameHarness h;
+  h.Boot(0);  // the game exists but has not finished loading
+  ASSERT_NE(h.GetGame(), nullptr);
+  ASSERT_FALSE(h.GetGame()->IsInited());
+  h.GetEngine()->NotifyFocus(false);
+  EXPECT_FALSE(h.Store().HasKey("userInfo"));
+  h.RunFrames(60);
+  ASSERT_TRUE(h.GetGame()->IsInited());
+  h.GetEngine()->NotifyFocus(false);
+  EXPECT_TRUE(h.Store().HasKey("userInfo"));
+}
+
+TEST(GameBootTest, TheRenderingResolutionIsAtMost720Wide) {
+  struct Case {
+    int w, h, expectW, expectH;
+  };
+  const Case cases[] = {{1080, 2400, 720, 1600}, {720, 1280, 720, 1280}, {540, 960, 540, 960}, {1440, 3200, 720, 1600}};
+  for (const Case& c : cases) EXPECT_EQ(Game::LoweredResolution(c.w, c.h), std::make_pair(c.expectW, c.expectH)) << c.w;
+}
+
+TEST(GameBootTest, TheBinaryLeavesEveryRecordAndKeepsTheUserOnASecondRun) {
+  fs::path dir = TempDir("binary");
+  std::string run = std::string(ORBDREAM_BINARY) + " --headless --frames 120 --data-dir " + dir.string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  std::string guid;
+  {
+    auto store = engine::PreferenceStore::OpenFile(dir.string());
+    for (const char* key : {"userInfo", "timeManager", "options", "onboarding", "playerSave", "stats"})
+      EXPECT_TRUE(store->HasKey(key)) << key;
+    auto user = nlohmann::ordered_json::parse(store->GetString("userInfo"));
+    std::vector<std::string> members;
+    for (auto& [k, v] : user.items()) members.push_back(k);
+    EXPECT_EQ(members, (std::vector<std::string>{"guid", "firstPlayedVersion", "lastPlayedVersion", "lastViewedWhatsNew"}));
+    guid = user["guid"].get<std::string>();
+    EXPECT_FALSE(guid.empty());
+    EXPECT_EQ(store->GetString("options"),
+              R"({"notifications":0,"soundEffects":1,"music":1,"gameServices":0,"additionalIds":[],"additionalValues":[]})");
+    EXPECT_EQ(store->GetString("playerSave"), R"({"m_currentLevel":0})");
+    EXPECT_EQ(store->GetString("onboarding"), R"({"points":[]})");
+    EXPECT_EQ(store->GetString("stats"), R"({"m_keys":[],"m_values":[]})");
+  }
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  auto store = engine::PreferenceStore::OpenFile(dir.string());
+  EXPECT_EQ(nlohmann::json::parse(store->GetString("userInfo"))["guid"], guid);
+  fs::remove_all(dir);
+}
+
+}  // namespace
