@@ -131,25 +131,33 @@ TweenHandle TweenEngine::Start(SceneObject* target, float duration, std::functio
   return h;
 }
 
+namespace {
+// A step that lerps from `from` to `to` by the eased fraction and hands the value to the setter.
+template <typename V>
+std::function<void(float)> LerpStep(V from, V to, std::function<void(V)> setter) {
+  return [=, s = std::move(setter)](float f) { s(from + (to - from) * f); };
+}
+}  // namespace
+
 TweenHandle TweenEngine::Value(const void* target, float from, float to, float duration,
                                std::function<void(float)> setter) {
-  return Start(target, duration, [=, s = std::move(setter)](float f) { s(from + (to - from) * f); });
+  return Start(target, duration, LerpStep(from, to, std::move(setter)));
 }
 TweenHandle TweenEngine::Value(SceneObject* target, float from, float to, float duration,
                                std::function<void(float)> setter) {
-  return Start(target, duration, [=, s = std::move(setter)](float f) { s(from + (to - from) * f); });
+  return Start(target, duration, LerpStep(from, to, std::move(setter)));
 }
 TweenHandle TweenEngine::Value(SceneObject* target, Vec2 from, Vec2 to, float duration,
                                std::function<void(Vec2)> setter) {
-  return Start(target, duration, [=, s = std::move(setter)](float f) { s(from + (to - from) * f); });
+  return Start(target, duration, LerpStep(from, to, std::move(setter)));
 }
 TweenHandle TweenEngine::Value(SceneObject* target, Vec3 from, Vec3 to, float duration,
                                std::function<void(Vec3)> setter) {
-  return Start(target, duration, [=, s = std::move(setter)](float f) { s(from + (to - from) * f); });
+  return Start(target, duration, LerpStep(from, to, std::move(setter)));
 }
 TweenHandle TweenEngine::Value(SceneObject* target, Rgba from, Rgba to, float duration,
                                std::function<void(Rgba)> setter) {
-  return Start(target, duration, [=, s = std::move(setter)](float f) { s(from + (to - from) * f); });
+  return Start(target, duration, LerpStep(from, to, std::move(setter)));
 }
 
 TweenHandle TweenEngine::Move(SceneObject* target, Vec3 to, float duration) {
