@@ -167,7 +167,14 @@ int main(int argc, char** argv) {
     clock = std::make_unique<engine::FrameWallClock>(*o.clock);
     engine::Platform::SetClock(clock.get());
   }
-  int rc = RunHeadless(o);
+  int rc = 0;
+  try {
+    rc = RunHeadless(o);
+  } catch (const std::exception& e) {
+    // A configuration error (an asset the game cannot start without) stops start-up.
+    engine::Log::Error(std::string("orbdream could not start: ") + e.what());
+    rc = 1;
+  }
   if (!store->Flush()) rc = rc == 0 ? 1 : rc;
   engine::Platform::SetPrefs(nullptr);
   engine::Platform::SetClock(nullptr);

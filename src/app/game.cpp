@@ -7,6 +7,7 @@
 #include "app/game_state_machine.h"
 #include "app/player_save.h"
 #include "app/time_manager.h"
+#include "economy/inventory.h"
 #include "engine/core/display.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
@@ -35,6 +36,7 @@ PlayerSave* Game::GetPlayerSave() { return s_instance ? s_instance->m_playerSave
 GameStateMachine* Game::State() { return s_instance ? s_instance->m_gameState.get() : nullptr; }
 ColorManager* Game::ColorManger() { return s_instance ? s_instance->m_colorManager.get() : nullptr; }
 Qel::OnboardingManager* Game::Onboarding() { return s_instance ? s_instance->m_onboarding.get() : nullptr; }
+::Inventory* Game::Inventory() { return s_instance ? s_instance->m_inventory.get() : nullptr; }
 
 std::vector<Qel::FeatureRegistration> Game::FeatureRegistrationTable() const {
   // Fixed order: consent, stats, analytics, remote configuration, notifications, app rating.
@@ -43,6 +45,12 @@ std::vector<Qel::FeatureRegistration> Game::FeatureRegistrationTable() const {
 
 std::unique_ptr<Qel::PlayerOptions> Game::PlayerOptionsCreate() {
   return std::make_unique<PlayerOptionsCustom>("options", m_save.get());
+}
+
+void Game::OnGamePreInit() {
+  // The audio objects join here. A catalog that cannot be read is a configuration error: it
+  // stops start-up with a message naming the file.
+  m_inventory = ::Inventory::Load(::Inventory::RESOURCE_NAME, m_save.get());
 }
 
 void Game::OnGameLoadBegin() {
@@ -134,12 +142,30 @@ void Game::InitOnboarding() {
   ob->Init();
 }
 
-// Until the inventory joins, the player owns nothing and the catalog is empty.
-int Game::OwnedItemCount(const std::string&) const { return 0; }
-int Game::CatalogItemCount(const std::string&) const { return 0; }
-int Game::CurrencyBalance(const std::string&) const { return 0; }
-int Game::PrizeMachineCost() const { return 0; }
-bool Game::HasUnlockedSets(int) { return false; }
+int Game::OwnedItemCount(const std::string& itemClass) const {
+  return m_inventory ? m_inventory->GetOwnedItems().GetNumOwnedItemsByClass(itemClass, false) : 0;
+}
+
+int Game::CatalogItemCount(const std::string& itemClass) const {
+  const Qel::CatalogItemList* items = m_inventory ? m_inventory->GetCatalogItemsByClass(itemClass) : nullptr;
+  return items ? static_cast<int>(items->size()) : 0;
+}
+
+int Game::CurrencyBalance(const std::string& currency) const { return m_inventory ? m_inventory->GetCurrency(currency) : 0; }
+
+// The economy's prize cost joins here with the economy; until then the built-in 30 coins.
+int Game::PrizeMachineCost() const { return 30; }
+
+bool Game::HasUnlockedSets(int numSets) {
+  ::Inventory* inventory = Inventory();
+  if (!inventory) return false;
+  int open = 0;
+  for (const auto& set : inventory->Sets()) {
+    if (inventory->IsSetOpen(::Inventory::ITEM_CLASS_LEVEL, set.id)) ++open;
+    if (open >= numSets) return true;
+  }
+  return false;
+}
 
 void Game::OnGameLoadComplete() {
   m_gameState->SwitchState(STATE_HOME);
@@ -152,9 +178,10 @@ void Game::OnGameUpdateFixed() { m_gameState->UpdateFSMFixed(); }
 
 void Game::OnGameSave() {
   // Every application save holds the whole of the player's state, so nothing waits on a later
-  // write: the player save and the onboarding points go with it. The inventory joins here.
+  // write: the player save and the onboarding points go with the inventory.
   if (m_playerSave) m_playerSave->SaveState();
   if (m_onboarding) m_onboarding->Qel::StateSaveContainer<Qel::OnboardingSaveState>::SaveState();
+  if (m_inventory) m_inventory->Save();
 }
 
 void Game::OnLeavingApp() {

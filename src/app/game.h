@@ -11,6 +11,7 @@
 
 class ColorManager;
 class GameStateMachine;
+class Inventory;
 class PlayerSave;
 namespace Qel {
 class OnboardingManager;
@@ -26,6 +27,7 @@ class Game : public Qel::GameQel {
   static GameStateMachine* State();
   static ColorManager* ColorManger();
   static Qel::OnboardingManager* Onboarding();
+  static ::Inventory* Inventory();
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
   static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
 
@@ -41,6 +43,7 @@ class Game : public Qel::GameQel {
   static std::pair<int, int> LoweredResolution(int screenWidth, int screenHeight);
 
  protected:
+  void OnGamePreInit() override;
   void OnGameLoadBegin() override;
   void OnGameLoadUpdate(float progress) override;
   engine::Sequence CoLoadGame() override;
@@ -70,6 +73,7 @@ class Game : public Qel::GameQel {
   std::unique_ptr<PlayerSave> m_playerSave;
   std::unique_ptr<ColorManager> m_colorManager;
   std::unique_ptr<GameStateMachine> m_gameState;
+  std::unique_ptr<::Inventory> m_inventory;
   std::string m_selectedLevel;
   bool m_supportsVisualEffects = false;
   bool m_supportsHdr = false;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -131,6 +132,27 @@ TEST(GameBootTest, TheBinaryLeavesEveryRecordAndKeepsTheUserOnASecondRun) {
   auto store = engine::PreferenceStore::OpenFile(dir.string());
   EXPECT_EQ(nlohmann::json::parse(store->GetString("userInfo"))["guid"], guid);
   fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameBootTest, ACatalogThatCannotBeReadStopsStartUpNamingTheFile) {
+  fs::path assets = TempDir("badassets");
+  fs::path data = TempDir("badassets_data");
+  fs::copy(ORBDREAM_ASSET_DIR, assets, fs::copy_options::recursive);
+  std::ofstream(assets / "inventory.json") << "{\"m_catalog\": [";
+  fs::path log = assets / "run.log";
+  std::string run = std::string(ORBDREAM_BINARY) + " --headless --frames 10 --assets " + assets.string() + " --data-dir " +
+                    data.string() + " --log " + log.string() + " 2>/dev/null";
+  EXPECT_NE(std::system(run.c_str()), 0);
+  std::ifstream in(log);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("orbdream could not start"), std::string::npos) << text;
+  EXPECT_NE(text.find((assets / "inventory.json").string()), std::string::npos) << text;
+  fs::remove_all(assets);
+  fs::remove_all(data);
 }
 
 }  // namespace
