@@ -7,6 +7,7 @@
 #include "app/game_state_machine.h"
 #include "app/player_save.h"
 #include "app/time_manager.h"
+#include "economy/economy_manager.h"
 #include "economy/inventory.h"
 #include "engine/core/display.h"
 #include "engine/core/resources.h"
@@ -37,6 +38,7 @@ GameStateMachine* Game::State() { return s_instance ? s_instance->m_gameState.ge
 ColorManager* Game::ColorManger() { return s_instance ? s_instance->m_colorManager.get() : nullptr; }
 Qel::OnboardingManager* Game::Onboarding() { return s_instance ? s_instance->m_onboarding.get() : nullptr; }
 ::Inventory* Game::Inventory() { return s_instance ? s_instance->m_inventory.get() : nullptr; }
+::EconomyManager* Game::EconomyManager() { return s_instance ? s_instance->m_economy.get() : nullptr; }
 
 std::vector<Qel::FeatureRegistration> Game::FeatureRegistrationTable() const {
   // Fixed order: consent, stats, analytics, remote configuration, notifications, app rating.
@@ -74,8 +76,11 @@ engine::Sequence Game::CoLoadGame() {
   m_colorManager = std::make_unique<ColorManager>(
       engine::Resources::Load<ColorManager>(ColorManager::RESOURCE_PATH).value_or(ColorManager{}));
   m_colorManager->Init();
-  // 7-13: entity pools, level remote config, economy, camera, particles, background and songs join
-  // here, in that order.
+  // 7-8: entity pools and the level remote config join here.
+  // 9.
+  m_economy = ::EconomyManager::Load(*m_inventory, m_save.get());
+  m_economy->Init();
+  // 10-13: camera, particles, background and songs join here, in that order.
   // 14.
   engine::Display::SetTargetFrameRate(60);
   // 15.
@@ -153,8 +158,7 @@ int Game::CatalogItemCount(const std::string& itemClass) const {
 
 int Game::CurrencyBalance(const std::string& currency) const { return m_inventory ? m_inventory->GetCurrency(currency) : 0; }
 
-// The economy's prize cost joins here with the economy; until then the built-in 30 coins.
-int Game::PrizeMachineCost() const { return 30; }
+int Game::PrizeMachineCost() const { return m_economy ? m_economy->CostPrizeMachine() : 0; }
 
 bool Game::HasUnlockedSets(int numSets) {
   ::Inventory* inventory = Inventory();
@@ -178,10 +182,11 @@ void Game::OnGameUpdateFixed() { m_gameState->UpdateFSMFixed(); }
 
 void Game::OnGameSave() {
   // Every application save holds the whole of the player's state, so nothing waits on a later
-  // write: the player save and the onboarding points go with the inventory.
+  // write: the player save and the onboarding points and the economy go with the inventory.
   if (m_playerSave) m_playerSave->SaveState();
   if (m_onboarding) m_onboarding->Qel::StateSaveContainer<Qel::OnboardingSaveState>::SaveState();
   if (m_inventory) m_inventory->Save();
+  if (m_economy) m_economy->SaveState();
 }
 
 void Game::OnLeavingApp() {

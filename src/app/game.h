@@ -12,6 +12,7 @@
 class ColorManager;
 class GameStateMachine;
 class Inventory;
+class EconomyManager;
 class PlayerSave;
 namespace Qel {
 class OnboardingManager;
@@ -28,6 +29,7 @@ class Game : public Qel::GameQel {
   static ColorManager* ColorManger();
   static Qel::OnboardingManager* Onboarding();
   static ::Inventory* Inventory();
+  static ::EconomyManager* EconomyManager();
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
   static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
 
@@ -74,6 +76,7 @@ class Game : public Qel::GameQel {
   std::unique_ptr<ColorManager> m_colorManager;
   std::unique_ptr<GameStateMachine> m_gameState;
   std::unique_ptr<::Inventory> m_inventory;
+  std::unique_ptr<::EconomyManager> m_economy;
   std::string m_selectedLevel;
   bool m_supportsVisualEffects = false;
   bool m_supportsHdr = false;

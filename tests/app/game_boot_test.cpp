@@ -10,6 +10,8 @@
 
 #include "app/game.h"
 #include "app/game_state_machine.h"
+#include "economy/economy_manager.h"
+#include "economy/inventory.h"
 #include "app/player_save.h"
 #include "app/time_manager.h"
 #include "app/user_info.h"
@@ -153,6 +155,50 @@ TEST(GameBootTest, ACatalogThatCannotBeReadStopsStartUpNamingTheFile) {
   EXPECT_NE(text.find((assets / "inventory.json").string()), std::string::npos) << text;
   fs::remove_all(assets);
   fs::remove_all(data);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> MemberNames(const std::string& text) {
+  std::vector<std::string> names;
+  const auto json = nlohmann::ordered_json::parse(text);
+  for (auto& [k, v] : json.items()) names.push_back(k);
+  return names;
+}
+
+TEST(GameBootTest, TheEconomyAndInventoryComeBackIdenticalAfterARestart) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  ::Inventory* inventory = Game::Inventory();
+  ASSERT_NE(inventory, nullptr);
+  ASSERT_NE(Game::EconomyManager(), nullptr);
+  EXPECT_EQ(inventory->GetCurrency("pr"), 25);
+  EXPECT_EQ(inventory->GetCurrency("en"), 5);
+  EXPECT_EQ(inventory->GetCurrency("st"), 220);
+  inventory->ModifyCurrency("st", -30);
+  inventory->AwardItem(std::string("bonsai"), 1);
+  Game::Instance()->SaveGame(false);
+  // Items that never had custom data are written with "" once and with their default record after
+  // a read: from the second save on the texts are settled.
+  ASSERT_TRUE(h.Restart());
+  Game::Instance()->SaveGame(false);
+  const char* keys[] = {"inventory", "pr", "en", "st", "Economy"};
+  std::map<std::string, std::string> before;
+  for (const char* k : keys) before[k] = h.Store().GetString(k);
+  EXPECT_EQ(MemberNames(before["inventory"]), std::vector<std::string>{"Items"});
+  EXPECT_EQ(MemberNames(before["st"]), (std::vector<std::string>{"serverBal", "localBal", "syncBal"}));
+  EXPECT_EQ(MemberNames(before["Economy"]),
+            (std::vector<std::string>{"lastLevelCompleteMillis", "lastEnergyAwardedMillis", "numRepeatLevels",
+                                      "lastLevelPlayed", "prizeRolloverState", "prizes"}));
+  EXPECT_EQ(nlohmann::json::parse(before["Economy"])["prizes"].size(), 6u);
+
+  ASSERT_TRUE(h.Restart());
+  EXPECT_EQ(Game::Inventory()->GetCurrency("st"), 190);
+  EXPECT_TRUE(Game::Inventory()->IsUnlocked("bonsai"));
+  Game::Instance()->SaveGame(false);
+  for (const char* k : keys) EXPECT_EQ(h.Store().GetString(k), before[k]) << k;
 }
 
 }  // namespace
