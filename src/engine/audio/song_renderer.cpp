@@ -1,0 +1,296 @@
+// Rendering a song in two spans: the loop first (rendered with a tail that is folded back onto its
+// start, which also sets the level), then the first pass up to the loop point, whose last beat
+// crossfades into the loop's last beat so that arriving at the loop point sounds like looping.
+// Each distinct note (instrument, pitch, length) is synthesised once per span, with its echoes,
+// and mixed wherever it plays; memory stays at one span's mix and reverb send plus a batch of notes.
+#include "engine/audio/song_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "engine/audio/song_renderer_score.h"
+#include "engine/audio/synth.h"
+#include "engine/audio/synth_parallel.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr float LIMIT_KNEE = 0.9f;        // above this the level bends softly towards full scale
+constexpr float MIN_LOOP_PEAK = 0.02f;    // a near-silent loop is not pushed up to the song's level
+constexpr size_t BATCH_BYTES = 8u << 20;  // notes synthesised at once, across the threads
+
+int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(std::max(0.0, seconds) * SYNTH_RATE)); }
+
+struct NoteKey {
+  std::string instrument;
+  int64_t pitchMicro = 0;  // playback ratio × 1e6
+  int64_t gateFrames = 0;
+  bool operator<(const NoteKey& o) const {
+    return std::tie(instrument, pitchMicro, gateFrames) < std::tie(o.instrument, o.pitchMicro, o.gateFrames);
+  }
+};
+
+struct Span {
+  SynthBuffer dry;
+  SynthSamples reverbSend;  // mono
+};
+
+// A rendered note and, when some part echoes it, its echoes alone (the echo is linear, so echoing
+// each note is echoing the sum).
+struct RenderedNote {
+  SynthBuffer dry;
+  SynthBuffer echoes;
+};
+
+struct NoteGroup {
+  NoteKey key;
+  const SoundRecipe* recipe = nullptr;
+  std::vector<const SongNoteEvent*> events;
+  bool echoed = false;  // some part sends it to the echo
+  size_t bytes = 0;     // of its rendered frames
+};
+
+struct SpanContext {
+  const SongDefinition& song;
+  const SongTiming& timing;
+  const SongRenderer::InstrumentTable& instruments;
+  int threads = 0;
+};
+
+double NotePitch(const SongNoteEvent& e, const SoundRecipe& recipe) { return e.hz > 0.0 ? e.hz / recipe.rootHz : e.pitch; }
+
+SynthEchoSettings EchoOf(const SpanContext& c) {
+  SynthEchoSettings echo = c.song.arrangement.echo;
+  echo.time = c.song.arrangement.echoBeats * c.timing.SecondsPerBeat();
+  return echo;
+}
+
+double EchoSeconds(const SynthEchoSettings& echo) {
+  if (echo.time <= 0.0 || echo.mix <= 0.0) return 0.0;
+  return echo.time * std::log(1e-4) / std::log(std::clamp(echo.feedback, 0.05, 0.9));  // until 80 dB down
+}
+
+// Adds one note into the mix (panned, with its echoes) and into the reverb send (mono), in one pass.
+void MixNote(const RenderedNote& note, const SongNoteEvent& e, const SongPart& part, int64_t frame, Span& span) {
+  SynthPanGains pan = SynthPan(e.pan);
+  float gainL = e.gain * pan.left, gainR = e.gain * pan.right;
+  float reverb = static_cast<float>(e.gain * part.reverbSend * 0.5);
+  size_t room = span.dry.Frames() - static_cast<size_t>(frame);
+  size_t count = std::min(note.dry.Frames(), room);
+  const float* inL = note.dry.left.data();
+  const float* inR = note.dry.right.data();
+  float* outL = span.dry.left.data() + frame;
+  float* outR = span.dry.right.data() + frame;
+  float* toReverb = span.reverbSend.data() + frame;
+  for (size_t i = 0; i < count; ++i) {
+    outL[i] += inL[i] * gainL;
+    outR[i] += inR[i] * gainR;
+    toReverb[i] += (inL[i] + inR[i]) * reverb;
+  }
+  if (part.echoSend > 0.0 && note.echoes.Frames() > 0) {
+    float echo = static_cast<float>(e.gain * part.echoSend);
+    span.dry.AddAt(note.echoes, static_cast<size_t>(frame), echo, echo);
+  }
+}
+
+std::vector<NoteGroup> GroupNotes(const SpanContext& c, const std::vector<SongNoteEvent>& events) {
+  std::map<NoteKey, NoteGroup> groups;
+  for (const SongNoteEvent& e : events) {
+    const SongPart& part = c.song.arrangement.parts[e.part];
+    auto it = c.instruments.find(part.instrument);
+    if (it == c.instruments.end()) continue;
+    NoteKey key{it->first, std::llround(NotePitch(e, it->second) * 1e6), Frames(e.beats * c.timing.SecondsPerBeat())};
+    NoteGroup& group = groups[key];
+    group.key = key;
+    group.recipe = &it->second;
+    group.echoed = group.echoed || part.echoSend > 0.0;
+    group.events.push_back(&e);
+  }
+  double echoSeconds = EchoSeconds(EchoOf(c));
+  std::vector<NoteGroup> list;
+  for (auto& [key, group] : groups) {
+    double seconds = Synth::NoteLength(*group.recipe, key.gateFrames / SYNTH_RATE);
+    group.bytes = static_cast<size_t>((group.echoed ? 2.0 * seconds + echoSeconds : seconds) * SYNTH_RATE) * 8;
+    list.push_back(std::move(group));
+  }
+  return list;
+}
+
+RenderedNote RenderNote(const NoteGroup& group, const SynthEchoSettings& echo) {
+  SynthNote note{group.key.pitchMicro / 1e6, group.key.gateFrames / SYNTH_RATE, -1.0,
+                 SynthMixSeed(SynthHash(group.key.instrument), static_cast<uint32_t>(group.key.pitchMicro))};
+  RenderedNote rendered{Synth::Render(*group.recipe, note), {}};
+  double echoSeconds = EchoSeconds(echo);
+  if (!group.echoed || echoSeconds <= 0.0) return rendered;
+  const SynthBuffer& dry = rendered.dry;
+  SynthSamples send(dry.Frames() + static_cast<size_t>(Frames(echoSeconds)), 0.0f);
+  for (size_t i = 0; i < dry.Frames(); ++i) send[i] = 0.5f * (dry.left[i] + dry.right[i]);
+  rendered.echoes = SynthBuffer(send.size());
+  SynthAddEcho(send, rendered.echoes, echo);
+  return rendered;
+}
+
+// Distinct notes are synthesised in parallel batches of bounded size, then mixed in key order on
+// this thread, so the sum is the same whatever the threads did.
+void MixGroups(const SpanContext& c, const std::vector<NoteGroup>& groups, int64_t origin, Span& span) {
+  int64_t frames = static_cast<int64_t>(span.dry.Frames());
+  SynthEchoSettings echo = EchoOf(c);
+  for (size_t begin = 0; begin < groups.size();) {
+    size_t end = begin, bytes = 0;
+    while (end < groups.size() && (end == begin || bytes + groups[end].bytes <= BATCH_BYTES)) bytes += groups[end++].bytes;
+    std::vector<RenderedNote> notes(end - begin);
+    SynthParallelFor(notes.size(), c.threads, [&](size_t i) { notes[i] = RenderNote(groups[begin + i], echo); });
+    for (size_t i = 0; i < notes.size(); ++i) {
+      for (const SongNoteEvent* e : groups[begin + i].events) {
+        int64_t frame = c.timing.BeatFrame(e->beat) - origin;
+        if (frame >= 0 && frame < frames) MixNote(notes[i], *e, c.song.arrangement.parts[e->part], frame, span);
+      }
+      notes[i] = RenderedNote();
+    }
+    begin = end;
+  }
+}
+
+// The dry mix of a span with its reverb; the send is freed before returning.
+SynthBuffer RenderSpan(const SpanContext& c, const std::vector<SongNoteEvent>& events, int64_t origin, int64_t frames) {
+  Span span{SynthBuffer(static_cast<size_t>(frames)), SynthSamples(static_cast<size_t>(frames), 0.0f)};
+  MixGroups(c, GroupNotes(c, events), origin, span);
+  SynthAddReverb(span.reverbSend, span.dry, c.song.arrangement.reverb);
+  return std::move(span.dry);
+}
+
+void FoldTail(SynthBuffer& buffer, size_t length) {
+  for (size_t i = length; i < buffer.Frames(); ++i) {
+    buffer.left[(i - length) % length] += buffer.left[i];
+    buffer.right[(i - length) % length] += buffer.right[i];
+  }
+  buffer.Resize(length);
+}
+
+SynthBuffer Slice(const SynthBuffer& buffer, size_t begin, size_t count) {
+  SynthBuffer slice(count);
+  std::copy_n(buffer.left.begin() + begin, count, slice.left.begin());
+  std::copy_n(buffer.right.begin() + begin, count, slice.right.begin());
+  return slice;
+}
+
+// The last frames of `intro` fade out while the loop's last frames fade in (constant power).
+void CrossfadeInto(SynthBuffer& intro, const SynthBuffer& ending) {
+  size_t count = ending.Frames(), start = intro.Frames() - count;
+  for (size_t i = 0; i < count; ++i) {
+    double w = (static_cast<double>(i) + 0.5) / count * 0.5 * SYNTH_PI;
+    float out = static_cast<float>(std::cos(w)), in = static_cast<float>(std::sin(w));
+    intro.left[start + i] = intro.left[start + i] * out + ending.left[i] * in;
+    intro.right[start + i] = intro.right[start + i] * out + ending.right[i] * in;
+  }
+}
+
+int16_t Limited(float v) {
+  float a = std::fabs(v);
+  if (a > LIMIT_KNEE) a = LIMIT_KNEE + (1.0f - LIMIT_KNEE) * std::tanh((a - LIMIT_KNEE) / (1.0f - LIMIT_KNEE));
+  return static_cast<int16_t>(std::lrint(std::copysign(a, v) * 32767.0f));
+}
+
+void Write(const SynthBuffer& buffer, size_t count, float gain, AudioClip& clip, size_t frame) {
+  for (size_t i = 0; i < count; ++i) {
+    clip.samples[2 * (frame + i)] = Limited(buffer.left[i] * gain);
+    clip.samples[2 * (frame + i) + 1] = Limited(buffer.right[i] * gain);
+  }
+}
+
+// The level of the whole clip, from its loop: peaks at the song's gain, unless that would make
+// it louder on average than the song's loudness (so the songs sit at about the same level).
+float LoopGain(const SongArrangement& arrangement, const SynthBuffer& loop) {
+  double sum = 0.0;
+  for (size_t i = 0; i < loop.Frames(); ++i) sum += loop.left[i] * loop.left[i] + loop.right[i] * loop.right[i];
+  double rms = std::sqrt(sum / std::max<size_t>(1, 2 * loop.Frames()));
+  double byPeak = arrangement.gain / std::max(loop.Peak(), MIN_LOOP_PEAK);
+  double byLoudness = rms > 0.0 ? arrangement.loudness / rms : byPeak;
+  return static_cast<float>(std::min(byPeak, byLoudness));
+}
+
+void ReportMissingInstruments(const SongDefinition& song, const SongRenderer::InstrumentTable& instruments) {
+  std::set<std::string> reported;
+  for (const SongPart& part : song.arrangement.parts)
+    if (!instruments.count(part.instrument) && reported.insert(part.instrument).second)
+      Log::Error("SongRenderer: no instrument \"" + part.instrument + "\" for the song \"" + song.chart.id + "\"");
+}
+
+AudioClip EmptyClip(const SongDefinition& song, const SongTiming& timing) {
+  AudioClip clip;
+  clip.name = song.chart.id;
+  clip.channels = 2;
+  clip.samples.assign(static_cast<size_t>(timing.LoopEndFrame()) * 2, 0);
+  clip.loopStartFrame = timing.LoopStartFrame();
+  clip.loopEndFrame = timing.LoopEndFrame();
+  return clip;
+}
+
+// The loop, rendered with its tail folded back onto its start, written into a new clip (made only
+// now, once the loop's notes are mixed); sets the song's level and keeps the loop's last
+// `crossfade` frames for the first pass to fade into.
+AudioClip RenderLoop(const SpanContext& c, const SongScore& score, int64_t crossfade, float& gain, SynthBuffer& ending) {
+  const SongTiming& timing = c.timing;
+  int64_t loopStart = timing.LoopStartFrame(), loopLength = timing.LoopEndFrame() - loopStart;
+  int64_t tail = std::min(Frames(c.song.arrangement.tailSeconds), loopLength);
+  std::vector<SongNoteEvent> notes = score.Events(timing.numLoopBeats, timing.numLoopBeats + timing.loopBeats);
+  SynthBuffer loop = RenderSpan(c, notes, loopStart, loopLength + tail);
+  FoldTail(loop, static_cast<size_t>(loopLength));
+  gain = LoopGain(c.song.arrangement, loop);
+  ending = Slice(loop, static_cast<size_t>(loopLength - crossfade), static_cast<size_t>(crossfade));
+  AudioClip clip = EmptyClip(c.song, timing);
+  Write(loop, static_cast<size_t>(loopLength), gain, clip, static_cast<size_t>(loopStart));
+  return clip;
+}
+
+AudioClip SilentBeat(const SongDefinition& song, const SongTiming& timing) {
+  Log::Error("SongRenderer: the song \"" + song.chart.id + "\" has no beats");
+  AudioClip clip;
+  clip.name = song.chart.id;
+  clip.channels = 2;
+  clip.samples.assign(static_cast<size_t>(Frames(timing.SecondsPerBeat())) * 2, 0);
+  clip.loopStartFrame = 0;
+  clip.loopEndFrame = clip.Frames();
+  return clip;
+}
+
+}  // namespace
+
+int64_t SongTiming::BeatFrame(double beat) const {
+  return static_cast<int64_t>(std::llround((offsetBeats + beat) * SecondsPerBeat() * SYNTH_RATE));
+}
+
+SongTiming SongRenderer::Timing(const SongDefinition& song) {
+  SongTiming timing;
+  timing.bpm = song.chart.bpm;
+  timing.offsetBeats = song.chart.offset;
+  timing.numLoopBeats = song.chart.numLoopBeats;
+  timing.loopBeats = song.LoopBeats();
+  return timing;
+}
+
+AudioClip SongRenderer::Render(const SongDefinition& song, const SongChordTable& chords, const InstrumentTable& instruments,
+                             int threads) {
+  SongTiming timing = Timing(song);
+  if (timing.loopBeats <= 0) return SilentBeat(song, timing);
+  ReportMissingInstruments(song, instruments);
+  SongScore score(song, chords);
+  SpanContext context{song, timing, instruments, threads};
+  int64_t loopStart = timing.LoopStartFrame(), loopLength = timing.LoopEndFrame() - loopStart;
+  int64_t crossfade = std::min({Frames(song.arrangement.crossfadeBeats * timing.SecondsPerBeat()),
+                                loopStart - timing.Beat0Frame(), loopLength});
+  float gain = 1.0f;
+  SynthBuffer ending;
+  AudioClip clip = RenderLoop(context, score, crossfade, gain, ending);
+  if (loopStart > 0) {
+    SynthBuffer intro = RenderSpan(context, score.Events(0, timing.numLoopBeats), 0, loopStart);
+    if (crossfade > 0) CrossfadeInto(intro, ending);
+    Write(intro, static_cast<size_t>(loopStart), gain, clip, 0);
+  }
+  return clip;
+}
+
+}  // namespace engine
