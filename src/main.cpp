@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/main_bootstrap.h"
+#include "app/runtime_options.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/platform.h"
@@ -37,6 +38,9 @@ struct Options {
   std::string logFile;
   bool printSave = false;
   bool help = false;
+  std::string recordAudio;
+  int audioBuffer = 512;
+  std::string demo;
 };
 
 constexpr const char* USAGE =
@@ -50,6 +54,9 @@ constexpr const char* USAGE =
     "  --seed N            seed the random generator\n"
     "  --log FILE          also write the log to FILE\n"
     "  --print-save        print every key of the save and its value as JSON, then exit\n"
+    "  --record-audio FILE write the game's sound to FILE as a 48 kHz stereo WAV\n"
+    "  --audio-buffer N    the sound card's buffer in frames (default 512)\n"
+    "  --demo audio        play the sound bank's showcase once loading is done\n"
     "  --help              this text\n";
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -79,6 +86,23 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       if (!next(o.dataDir)) return false;
     } else if (a == "--assets") {
       if (!next(o.assets)) return false;
+    } else if (a == "--record-audio") {
+      if (!next(o.recordAudio)) return false;
+    } else if (a == "--audio-buffer") {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      long frames = std::strtol(v.c_str(), &end, 10);
+      if (*end || frames < 64 || frames > 16384) {
+        std::cerr << "orbdream: --audio-buffer wants a number of frames from 64 to 16384, not \"" << v << "\"\n";
+        return false;
+      }
+      o.audioBuffer = static_cast<int>(frames);
+    } else if (a == "--demo") {
+      if (!next(o.demo)) return false;
+      if (o.demo != "audio") {
+        std::cerr << "orbdream: the only demo is \"audio\", not \"" << o.demo << "\"\n";
+        return false;
+      }
     } else if (a == "--log") {
       if (!next(o.logFile)) return false;
     } else if (a == "--clock") {
@@ -157,6 +181,14 @@ int main(int argc, char** argv) {
     engine::Resources::SetAssetRoot(o.assets);
   }
   if (o.seed) engine::Random::InitState(*o.seed);
+  RuntimeOptions& runtime = RuntimeOptions::Get();
+  runtime.demoAudio = o.demo == "audio";
+  runtime.audio.bufferFrames = o.audioBuffer;
+  runtime.audio.device = engine::AudioSettings::Device::Null;  // headless: pumped with game time
+  if (!o.recordAudio.empty()) {
+    runtime.audio.device = engine::AudioSettings::Device::Offline;
+    runtime.audio.recordPath = o.recordAudio;
+  }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 

@@ -4,10 +4,17 @@
 #include <algorithm>
 
 #include "app/color_manager.h"
+#include "app/game_defines.h"
 #include "app/game_state_machine.h"
 #include "app/player_save.h"
 #include "app/time_manager.h"
+#include "app/audio_pump.h"
+#include "app/runtime_options.h"
 #include "economy/economy_manager.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/song_renderer_cache.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/sound_bank_demo.h"
 #include "economy/inventory.h"
 #include "engine/core/display.h"
 #include "engine/core/resources.h"
@@ -16,7 +23,9 @@
 #include "services/onboarding_triggers.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
+#include "util/localisation/localisation.h"
 #include "util/options/player_options_custom.h"
+#include "util/sound/sound.h"
 
 using Qel::OnboardingManager;
 
@@ -30,8 +39,13 @@ constexpr const char* STATE_PLAYING = "playing";
 Game::Game() { s_instance = this; }
 
 Game::~Game() {
+  Qel::Sound::Init(nullptr, nullptr);  // the facade lets go before the audio objects do
   if (s_instance == this) s_instance = nullptr;
 }
+
+engine::Audio* Game::Audio() { return s_instance ? s_instance->m_audioManager.get() : nullptr; }
+engine::SoundBank* Game::Sounds() { return s_instance ? s_instance->m_soundBank.get() : nullptr; }
+engine::SongRendererCache* Game::Songs() { return s_instance ? s_instance->m_songs.get() : nullptr; }
 
 PlayerSave* Game::GetPlayerSave() { return s_instance ? s_instance->m_playerSave.get() : nullptr; }
 GameStateMachine* Game::State() { return s_instance ? s_instance->m_gameState.get() : nullptr; }
@@ -50,9 +64,32 @@ std::unique_ptr<Qel::PlayerOptions> Game::PlayerOptionsCreate() {
 }
 
 void Game::OnGamePreInit() {
-  // The audio objects join here. A catalog that cannot be read is a configuration error: it
-  // stops start-up with a message naming the file.
+  CreateAudio();
+  // A catalog that cannot be read is a configuration error: it stops start-up with a message
+  // naming the file.
   m_inventory = ::Inventory::Load(::Inventory::RESOURCE_NAME, m_save.get());
+}
+
+void Game::CreateAudio() {
+  m_audioManager = std::make_unique<engine::Audio>(RuntimeOptions::Get().audio);
+  m_soundBank = std::make_unique<engine::SoundBank>();
+  m_soundBank->LoadAll();
+  m_songs = std::make_unique<engine::SongRendererCache>();
+  m_songs->LoadDefinitions();
+  engine::SoundBank* bank = m_soundBank.get();
+  m_audioManager->SetSoundLibrary([bank](const std::string& name) { return bank->Get(name); });
+  // The playlists of the two controllers: every song on its own, the map's, and the layers.
+  m_audioManager->Playlists().Add("Songs", m_songs->SongIds(), m_songs->Provider());
+  m_audioManager->Playlists().Add("Dreamscape", {"Dreamscape"}, m_songs->Provider());
+  m_audioManager->Playlists().Add("musicLayers", {"spaceMusic", "visionsMusic"}, m_songs->Provider());
+  GetSceneObject()->AddComponent<AudioPump>(m_audioManager.get());
+  Qel::Sound::Init(m_audioManager.get(), m_soundBank.get());
+}
+
+void Game::PlayAudioDemo() {
+  auto clip = std::make_shared<engine::AudioClip>(engine::RenderSoundShowcase(*m_soundBank, *m_songs));
+  Qel::Logging::LogAlways("Playing the sound demo (" + std::to_string(clip->LengthSeconds()) + " s)");
+  m_audioManager->PlayOneShot(clip, 1.0f, 1.0f, 0.0, engine::AudioBus::Music);
 }
 
 void Game::OnGameLoadBegin() {
@@ -88,7 +125,11 @@ engine::Sequence Game::CoLoadGame() {
   // 16. The UI root joins here.
   // 17.
   InitGameStates();
-  // 18-19: language and volumes join here.
+  // 18.
+  Qel::Localisation::SetLanguage(Qel::Localisation::CODE_ENGLISH);
+  // 19.
+  Qel::Sound::SetMasterVolume(GameDefines::MASTER_VOLUME);
+  Qel::Sound::SetPlaylistMasterVolume(GameDefines::MASTER_VOLUME);
   // 20. Two frames, then the camera's opening fade.
   co_await engine::NextFrame();
   co_await engine::NextFrame();
@@ -173,6 +214,7 @@ bool Game::HasUnlockedSets(int numSets) {
 
 void Game::OnGameLoadComplete() {
   m_gameState->SwitchState(STATE_HOME);
+  if (RuntimeOptions::Get().demoAudio) PlayAudioDemo();
   // Returning players (levelsCompleted > 0) get the camera's zoom to the map here once the camera joins.
 }
 

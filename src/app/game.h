@@ -17,6 +17,11 @@ class PlayerSave;
 namespace Qel {
 class OnboardingManager;
 }
+namespace engine {
+class Audio;
+class SoundBank;
+class SongRendererCache;
+}  // namespace engine
 
 class Game : public Qel::GameQel {
  public:
@@ -30,6 +35,9 @@ class Game : public Qel::GameQel {
   static Qel::OnboardingManager* Onboarding();
   static ::Inventory* Inventory();
   static ::EconomyManager* EconomyManager();
+  static engine::Audio* Audio();
+  static engine::SoundBank* Sounds();
+  static engine::SongRendererCache* Songs();
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
   static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
 
@@ -63,6 +71,8 @@ class Game : public Qel::GameQel {
   void MeasureDeviceCapabilities();
   void InitOnboarding();
   void InitGameStates();
+  void CreateAudio();
+  void PlayAudioDemo();
   void LowerRenderingResolution();
   // What the onboarding conditions need of the player's items and balances.
   int OwnedItemCount(const std::string& itemClass) const;
@@ -72,6 +82,10 @@ class Game : public Qel::GameQel {
   static bool IsPlayPaused();
 
   static Game* s_instance;
+  // Sound first among the managers, so it outlives everything that plays.
+  std::unique_ptr<engine::Audio> m_audioManager;
+  std::unique_ptr<engine::SoundBank> m_soundBank;
+  std::unique_ptr<engine::SongRendererCache> m_songs;
   std::unique_ptr<PlayerSave> m_playerSave;
   std::unique_ptr<ColorManager> m_colorManager;
   std::unique_ptr<GameStateMachine> m_gameState;

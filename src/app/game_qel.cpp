@@ -10,7 +10,9 @@
 #include "engine/core/platform.h"
 #include "engine/core/tween.h"
 #include "services/stats_feature.h"
+#include "util/localisation/localisation.h"
 #include "util/options/player_options.h"
+#include "util/sound/sound.h"
 
 namespace Qel {
 
@@ -35,6 +37,8 @@ GameQel::GameQel() {
 }
 
 GameQel::~GameQel() {
+  Sound::RemoveOnCurrentSoundSettingsApplied(m_soundAppliedHandler);
+  Sound::SetPlayerOptions(nullptr);
   // Features and containers unsubscribe from the manager as they go; keep it alive until last.
   m_options.reset();
   m_userInfo.reset();
@@ -95,9 +99,12 @@ void GameQel::Init() {
 }
 
 void GameQel::InitSound() {
+  Sound::SetPlayerOptions(m_options.get());
+  m_soundAppliedHandler = Sound::AddOnCurrentSoundSettingsApplied([this] { OnCurrentSoundSettingsApplied(); });
+  Sound::Init();
   // Either switch re-applies the current sound settings.
-  m_options->AddOnSetOptionMusic([this](bool) { OnCurrentSoundSettingsApplied(); });
-  m_options->AddOnSetOptionSoundEffects([this](bool) { OnCurrentSoundSettingsApplied(); });
+  m_options->AddOnSetOptionMusic([](bool) { Sound::ApplyCurrentSoundSettings(); });
+  m_options->AddOnSetOptionSoundEffects([](bool) { Sound::ApplyCurrentSoundSettings(); });
 }
 
 engine::Sequence GameQel::CoLoad() {

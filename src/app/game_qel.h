@@ -132,6 +132,7 @@ class GameQel : public VellBuildGame {
   bool m_loopsRunning = false;
   engine::EventHandlerId m_focusHandler = 0;
   engine::EventHandlerId m_quitHandler = 0;
+  engine::EventHandlerId m_soundAppliedHandler = 0;
 };
 
 }  // namespace Qel

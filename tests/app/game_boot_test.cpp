@@ -202,3 +202,29 @@ TEST(GameBootTest, TheEconomyAndInventoryComeBackIdenticalAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameBootTest, TheBinaryRecordsItsSoundDemoToAWav) {
+  fs::path dir = TempDir("record");
+  fs::create_directories(dir);
+  fs::path wav = dir / "out.wav";
+  std::string run = std::string(ORBDREAM_BINARY) + " --headless --frames 300 --demo audio --record-audio " +
+                    wav.string() + " --data-dir " + (dir / "data").string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
+  // 300 frames of 1/60 s: five seconds of 48 kHz 16-bit stereo after the 44-byte header.
+  EXPECT_EQ(bytes.size() - 44, 5u * 48000u * 4u);
+  int loud = 0;
+  for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    int16_t s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    if (s > 1000 || s < -1000) ++loud;
+  }
+  EXPECT_GT(loud, 1000);  // the demo is heard, not silence
+  fs::remove_all(dir);
+}
+
+}  // namespace
