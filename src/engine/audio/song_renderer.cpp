@@ -1,8 +1,8 @@
 // Rendering a song in two spans: the loop first (rendered with a tail that is folded back onto its
 // start, which also sets the level), then the first pass up to the loop point, whose last beat
 // crossfades into the loop's last beat so that arriving at the loop point sounds like looping.
-// Each distinct note (instrument, pitch, length) is synthesised once per span, with its echoes,
-// and mixed wherever it plays; memory stays at one span's mix and reverb send plus a batch of notes.
+// Each distinct note (instrument, pitch, length) is synthesised once per span and mixed wherever
+// it plays; memory stays at one span's mix and effect sends plus a batch of notes.
 #include "engine/audio/song_renderer.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace {
 
 constexpr float LIMIT_KNEE = 0.9f;        // above this the level bends softly towards full scale
 constexpr float MIN_LOOP_PEAK = 0.02f;    // a near-silent loop is not pushed up to the song's level
-constexpr size_t BATCH_BYTES = 8u << 20;  // notes synthesised at once, across the threads
+constexpr size_t BATCH_BYTES = 16u << 20;  // notes synthesised at once, across the threads
 
 int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(std::max(0.0, seconds) * SYNTH_RATE)); }
 
@@ -35,22 +35,14 @@ struct NoteKey {
 
 struct Span {
   SynthBuffer dry;
-  SynthSamples reverbSend;  // mono
-};
-
-// A rendered note and, when some part echoes it, its echoes alone (the echo is linear, so echoing
-// each note is echoing the sum).
-struct RenderedNote {
-  SynthBuffer dry;
-  SynthBuffer echoes;
+  SynthSamples reverbSend, echoSend;  // mono
 };
 
 struct NoteGroup {
   NoteKey key;
   const SoundRecipe* recipe = nullptr;
   std::vector<const SongNoteEvent*> events;
-  bool echoed = false;  // some part sends it to the echo
-  size_t bytes = 0;     // of its rendered frames
+  size_t bytes = 0;  // of its rendered frames
 };
 
 struct SpanContext {
@@ -62,102 +54,80 @@ struct SpanContext {
 
 double NotePitch(const SongNoteEvent& e, const SoundRecipe& recipe) { return e.hz > 0.0 ? e.hz / recipe.rootHz : e.pitch; }
 
-SynthEchoSettings EchoOf(const SpanContext& c) {
-  SynthEchoSettings echo = c.song.arrangement.echo;
-  echo.time = c.song.arrangement.echoBeats * c.timing.SecondsPerBeat();
-  return echo;
-}
-
-double EchoSeconds(const SynthEchoSettings& echo) {
-  if (echo.time <= 0.0 || echo.mix <= 0.0) return 0.0;
-  return echo.time * std::log(1e-4) / std::log(std::clamp(echo.feedback, 0.05, 0.9));  // until 80 dB down
-}
-
-// Adds one note into the mix (panned, with its echoes) and into the reverb send (mono), in one pass.
-void MixNote(const RenderedNote& note, const SongNoteEvent& e, const SongPart& part, int64_t frame, Span& span) {
+// Adds one note into the mix (panned) and into the effect sends (mono), in one pass.
+void MixNote(const SynthBuffer& note, const SongNoteEvent& e, const SongPart& part, int64_t frame, Span& span) {
   SynthPanGains pan = SynthPan(e.pan);
   float gainL = e.gain * pan.left, gainR = e.gain * pan.right;
-  float reverb = static_cast<float>(e.gain * part.reverbSend * 0.5);
-  size_t room = span.dry.Frames() - static_cast<size_t>(frame);
-  size_t count = std::min(note.dry.Frames(), room);
-  const float* inL = note.dry.left.data();
-  const float* inR = note.dry.right.data();
+  float reverb = static_cast<float>(e.gain * part.reverbSend * 0.5), echo = static_cast<float>(e.gain * part.echoSend * 0.5);
+  size_t count = std::min(note.Frames(), span.dry.Frames() - static_cast<size_t>(frame));
+  const float* inL = note.left.data();
+  const float* inR = note.right.data();
   float* outL = span.dry.left.data() + frame;
   float* outR = span.dry.right.data() + frame;
   float* toReverb = span.reverbSend.data() + frame;
+  float* toEcho = span.echoSend.data() + frame;
   for (size_t i = 0; i < count; ++i) {
     outL[i] += inL[i] * gainL;
     outR[i] += inR[i] * gainR;
-    toReverb[i] += (inL[i] + inR[i]) * reverb;
-  }
-  if (part.echoSend > 0.0 && note.echoes.Frames() > 0) {
-    float echo = static_cast<float>(e.gain * part.echoSend);
-    span.dry.AddAt(note.echoes, static_cast<size_t>(frame), echo, echo);
+    float mono = inL[i] + inR[i];
+    toReverb[i] += mono * reverb;
+    toEcho[i] += mono * echo;
   }
 }
 
 std::vector<NoteGroup> GroupNotes(const SpanContext& c, const std::vector<SongNoteEvent>& events) {
   std::map<NoteKey, NoteGroup> groups;
   for (const SongNoteEvent& e : events) {
-    const SongPart& part = c.song.arrangement.parts[e.part];
-    auto it = c.instruments.find(part.instrument);
+    auto it = c.instruments.find(c.song.arrangement.parts[e.part].instrument);
     if (it == c.instruments.end()) continue;
     NoteKey key{it->first, std::llround(NotePitch(e, it->second) * 1e6), Frames(e.beats * c.timing.SecondsPerBeat())};
     NoteGroup& group = groups[key];
     group.key = key;
     group.recipe = &it->second;
-    group.echoed = group.echoed || part.echoSend > 0.0;
     group.events.push_back(&e);
   }
-  double echoSeconds = EchoSeconds(EchoOf(c));
   std::vector<NoteGroup> list;
   for (auto& [key, group] : groups) {
-    double seconds = Synth::NoteLength(*group.recipe, key.gateFrames / SYNTH_RATE);
-    group.bytes = static_cast<size_t>((group.echoed ? 2.0 * seconds + echoSeconds : seconds) * SYNTH_RATE) * 8;
+    group.bytes = static_cast<size_t>(Synth::NoteLength(*group.recipe, key.gateFrames / SYNTH_RATE) * SYNTH_RATE) * 8;
     list.push_back(std::move(group));
   }
   return list;
 }
 
-RenderedNote RenderNote(const NoteGroup& group, const SynthEchoSettings& echo) {
+SynthBuffer RenderNote(const NoteGroup& group) {
   SynthNote note{group.key.pitchMicro / 1e6, group.key.gateFrames / SYNTH_RATE, -1.0,
                  SynthMixSeed(SynthHash(group.key.instrument), static_cast<uint32_t>(group.key.pitchMicro))};
-  RenderedNote rendered{Synth::Render(*group.recipe, note), {}};
-  double echoSeconds = EchoSeconds(echo);
-  if (!group.echoed || echoSeconds <= 0.0) return rendered;
-  const SynthBuffer& dry = rendered.dry;
-  SynthSamples send(dry.Frames() + static_cast<size_t>(Frames(echoSeconds)), 0.0f);
-  for (size_t i = 0; i < dry.Frames(); ++i) send[i] = 0.5f * (dry.left[i] + dry.right[i]);
-  rendered.echoes = SynthBuffer(send.size());
-  SynthAddEcho(send, rendered.echoes, echo);
-  return rendered;
+  return Synth::Render(*group.recipe, note);
 }
 
 // Distinct notes are synthesised in parallel batches of bounded size, then mixed in key order on
 // this thread, so the sum is the same whatever the threads did.
 void MixGroups(const SpanContext& c, const std::vector<NoteGroup>& groups, int64_t origin, Span& span) {
   int64_t frames = static_cast<int64_t>(span.dry.Frames());
-  SynthEchoSettings echo = EchoOf(c);
   for (size_t begin = 0; begin < groups.size();) {
     size_t end = begin, bytes = 0;
     while (end < groups.size() && (end == begin || bytes + groups[end].bytes <= BATCH_BYTES)) bytes += groups[end++].bytes;
-    std::vector<RenderedNote> notes(end - begin);
-    SynthParallelFor(notes.size(), c.threads, [&](size_t i) { notes[i] = RenderNote(groups[begin + i], echo); });
+    std::vector<SynthBuffer> notes(end - begin);
+    SynthParallelFor(notes.size(), c.threads, [&](size_t i) { notes[i] = RenderNote(groups[begin + i]); });
     for (size_t i = 0; i < notes.size(); ++i) {
       for (const SongNoteEvent* e : groups[begin + i].events) {
         int64_t frame = c.timing.BeatFrame(e->beat) - origin;
         if (frame >= 0 && frame < frames) MixNote(notes[i], *e, c.song.arrangement.parts[e->part], frame, span);
       }
-      notes[i] = RenderedNote();
+      notes[i] = SynthBuffer();
     }
     begin = end;
   }
 }
 
-// The dry mix of a span with its reverb; the send is freed before returning.
+// The dry mix of a span with its echo and reverb; the sends are freed before returning.
 SynthBuffer RenderSpan(const SpanContext& c, const std::vector<SongNoteEvent>& events, int64_t origin, int64_t frames) {
-  Span span{SynthBuffer(static_cast<size_t>(frames)), SynthSamples(static_cast<size_t>(frames), 0.0f)};
+  size_t length = static_cast<size_t>(frames);
+  Span span{SynthBuffer(length), SynthSamples(length, 0.0f), SynthSamples(length, 0.0f)};
   MixGroups(c, GroupNotes(c, events), origin, span);
+  SynthEchoSettings echo = c.song.arrangement.echo;
+  echo.time = c.song.arrangement.echoBeats * c.timing.SecondsPerBeat();
+  SynthAddEcho(span.echoSend, span.dry, echo);
   SynthAddReverb(span.reverbSend, span.dry, c.song.arrangement.reverb);
   return std::move(span.dry);
 }
@@ -229,13 +199,23 @@ AudioClip EmptyClip(const SongDefinition& song, const SongTiming& timing) {
   return clip;
 }
 
+// Seconds rendered past the loop's end: at least what the echo and the reverb need to fall 80 dB.
+double TailSeconds(const SpanContext& c) {
+  const SongArrangement& a = c.song.arrangement;
+  double reverb = a.reverb.mix > 0.0 ? (0.5 + 3.5 * std::clamp(a.reverb.size, 0.0, 1.0)) * 80.0 / 60.0 : 0.0;
+  double echo = 0.0;
+  if (a.echo.mix > 0.0 && a.echoBeats > 0.0)
+    echo = a.echoBeats * c.timing.SecondsPerBeat() * std::log(1e-4) / std::log(std::clamp(a.echo.feedback, 0.05, 0.9));
+  return std::max({a.tailSeconds, reverb, echo});
+}
+
 // The loop, rendered with its tail folded back onto its start, written into a new clip (made only
 // now, once the loop's notes are mixed); sets the song's level and keeps the loop's last
 // `crossfade` frames for the first pass to fade into.
 AudioClip RenderLoop(const SpanContext& c, const SongScore& score, int64_t crossfade, float& gain, SynthBuffer& ending) {
   const SongTiming& timing = c.timing;
   int64_t loopStart = timing.LoopStartFrame(), loopLength = timing.LoopEndFrame() - loopStart;
-  int64_t tail = std::min(Frames(c.song.arrangement.tailSeconds), loopLength);
+  int64_t tail = std::min(Frames(TailSeconds(c)), loopLength);
   std::vector<SongNoteEvent> notes = score.Events(timing.numLoopBeats, timing.numLoopBeats + timing.loopBeats);
   SynthBuffer loop = RenderSpan(c, notes, loopStart, loopLength + tail);
   FoldTail(loop, static_cast<size_t>(loopLength));

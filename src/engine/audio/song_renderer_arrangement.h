@@ -63,7 +63,8 @@ struct SongArrangement {
   int loopBeats = 0;            // beats from the loop point to the end of the clip; 0: the chart's length
   double swing = 0.0;           // 0..0.5: off-beat eighths are late by this fraction of an eighth
   double crossfadeBeats = 1.0;  // beats over which the first pass fades into the loop's last moments
-  double tailSeconds = 5.0;     // ringing (notes, echo, reverb) folded from past the loop's end onto its start
+  double tailSeconds = 5.0;     // ringing (notes, echo, reverb) folded from past the loop's end onto its start;
+                                // at least what the echo and the reverb need, at most the loop's length
   double echoBeats = 0.75;      // beats between echoes
   SynthEchoSettings echo{0.0, 0.35, 1.0, 0.35};  // time is set from echoBeats
   SynthReverbSettings reverb{1.0, 0.75, 0.5, 1.0};

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/synth_buffer.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
@@ -104,7 +105,9 @@ SongChordTable SongRendererCache::Chords() const {
 }
 
 void SongRendererCache::Evict() {
+  if (m_cache.size() <= m_capacity) return;
   while (m_cache.size() > m_capacity) m_cache.pop_back();
+  SynthReleaseFreedMemory();  // the evicted clip's pages go back before the next song renders
 }
 
 std::shared_future<AudioClipPtr> SongRendererCache::Touch(const std::string& id, std::unique_ptr<Job>& job) {

@@ -6,6 +6,10 @@
 
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
 #define ORBDREAM_SYNTH_MAP_PAGES 1
@@ -42,6 +46,12 @@ void SynthFreeScratch(void* block, size_t bytes) {
   }
 #endif
   ::operator delete(block);
+}
+
+void SynthReleaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 float SynthBuffer::Peak() const {

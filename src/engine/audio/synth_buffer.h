@@ -27,6 +27,10 @@ struct SynthScratchAllocator {
   bool operator==(const SynthScratchAllocator<U>&) const { return true; }
 };
 
+// Gives the allocator's free pages back to the system after big clips were released (glibc keeps
+// them otherwise; elsewhere this does nothing).
+void SynthReleaseFreedMemory();
+
 // Float samples of the synthesiser's scratch: mixes, layers, curves and effect sends.
 using SynthSamples = std::vector<float, SynthScratchAllocator<float>>;
 

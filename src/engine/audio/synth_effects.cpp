@@ -1,4 +1,4 @@
-// The ping-pong echo and the Freeverb-style reverb.
+// The ping-pong echo and the feedback-delay-network reverb.
 #include "engine/audio/synth_effects.h"
 
 #include <algorithm>
@@ -39,36 +39,71 @@ class DelayNetwork {
   explicit DelayNetwork(const SynthReverbSettings& reverb) : m_first(DIFFUSER_LENGTHS[0]), m_second(DIFFUSER_LENGTHS[1]) {
     double seconds = 0.5 + 3.5 * std::clamp(reverb.size, 0.0, 1.0);  // reverb time, 60 dB
     m_damp = static_cast<float>(0.05 + 0.6 * std::clamp(reverb.damp, 0.0, 1.0));
+    size_t total = 0;
+    for (int length : LINE_LENGTHS) total += static_cast<size_t>(length);
+    m_memory.assign(total, 0.0f);
+    float* line = m_memory.data();
     for (int i = 0; i < LINES; ++i) {
-      m_lines[i].assign(static_cast<size_t>(LINE_LENGTHS[i]), 0.0f);
+      m_lines[i] = line;
+      line += LINE_LENGTHS[i];
       m_gains[i] = static_cast<float>(std::pow(10.0, -3.0 * LINE_LENGTHS[i] / (seconds * SYNTH_RATE)));
     }
   }
-  // One frame: a mono input, a stereo output.
-  void Process(float x, float& left, float& right) {
-    float in = m_second.Process(m_first.Process(x));
-    std::array<float, LINES> out;
-    float sum = 0.0f;
-    for (int i = 0; i < LINES; ++i) {
-      float v = m_lines[i][m_index[i]];
-      m_stores[i] = v + (m_stores[i] - v) * m_damp;
-      out[i] = m_stores[i] * m_gains[i];
-      sum += out[i];
+  // Frames of input into the stereo output (added), in runs that end where the next line wraps.
+  void Process(const float* input, float* left, float* right, float wet1, float wet2, size_t frames) {
+    while (frames > 0) {
+      size_t run = frames;
+      for (int i = 0; i < LINES; ++i) run = std::min(run, static_cast<size_t>(LINE_LENGTHS[i]) - m_index[i]);
+      Run(input, left, right, wet1, wet2, run);
+      for (int i = 0; i < LINES; ++i) {
+        m_index[i] += run;
+        if (m_index[i] == static_cast<size_t>(LINE_LENGTHS[i])) m_index[i] = 0;
+      }
+      input += run;
+      left += run;
+      right += run;
+      frames -= run;
     }
-    float reflect = sum * (2.0f / LINES);
-    left = right = 0.0f;
-    for (int i = 0; i < LINES; ++i) {
-      (i % 2 == 0 ? left : right) += out[i];
-      m_lines[i][m_index[i]] = out[i] - reflect + ((i & 2) ? -in : in);
-      if (++m_index[i] == m_lines[i].size()) m_index[i] = 0;
-    }
-    left *= OUTPUT_GAIN;
-    right *= OUTPUT_GAIN;
   }
 
  private:
+  // A run in which no line wraps; the state sits in locals so that the line writes, which the
+  // compiler cannot tell apart from it, do not force it back to memory every sample.
+  void Run(const float* input, float* left, float* right, float wet1, float wet2, size_t frames) {
+    float* at[LINES];
+    float stores[LINES], gains[LINES];
+    for (int i = 0; i < LINES; ++i) {
+      at[i] = m_lines[i] + m_index[i];
+      stores[i] = m_stores[i];
+      gains[i] = m_gains[i];
+    }
+    const float damp = m_damp;
+    for (size_t f = 0; f < frames; ++f) {
+      float in = m_second.Process(m_first.Process(input[f]));
+      float out[LINES];
+      float sum = 0.0f;
+#pragma GCC unroll 8
+      for (int i = 0; i < LINES; ++i) {
+        float v = at[i][f];
+        stores[i] = v + (stores[i] - v) * damp;
+        out[i] = stores[i] * gains[i];
+        sum += out[i];
+      }
+      float reflect = sum * (2.0f / LINES);
+      float l = out[0] + out[2] + out[4] + out[6], r = out[1] + out[3] + out[5] + out[7];
+#pragma GCC unroll 8
+      for (int i = 0; i < LINES; ++i) at[i][f] = out[i] - reflect + ((i & 2) ? -in : in);
+      l *= OUTPUT_GAIN;
+      r *= OUTPUT_GAIN;
+      left[f] += l * wet1 + r * wet2;
+      right[f] += r * wet1 + l * wet2;
+    }
+    for (int i = 0; i < LINES; ++i) m_stores[i] = stores[i];
+  }
+
   AllPass m_first, m_second;
-  std::array<SynthSamples, LINES> m_lines;
+  std::vector<float> m_memory;  // the eight lines, one after another
+  std::array<float*, LINES> m_lines{};
   std::array<size_t, LINES> m_index{};
   std::array<float, LINES> m_gains{}, m_stores{};
   float m_damp = 0.3f;
@@ -112,12 +147,7 @@ void SynthAddReverb(const SynthSamples& input, SynthBuffer& output, const SynthR
   float wet = static_cast<float>(reverb.mix);
   float wet1 = wet * (0.5f + 0.5f * width), wet2 = wet * 0.5f * (1.0f - width);
   size_t frames = std::min(input.size(), output.Frames());
-  for (size_t i = 0; i < frames; ++i) {
-    float outL, outR;
-    network.Process(input[i], outL, outR);
-    output.left[i] += outL * wet1 + outR * wet2;
-    output.right[i] += outR * wet1 + outL * wet2;
-  }
+  network.Process(input.data(), output.left.data(), output.right.data(), wet1, wet2, frames);
 }
 
 void SynthApplyEcho(SynthBuffer& buffer, const SynthEchoSettings& echo) {
