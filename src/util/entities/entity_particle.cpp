@@ -8,16 +8,6 @@
 #include "engine/core/scene_object.h"
 
 namespace Qel::Entities {
-namespace {
-
-// The running engine's tweens. engine::Tweens() is not used: its stand-in for "no engine" takes
-// over as the current tween engine the first time it is asked for, and is never ticked.
-engine::TweenEngine& RunningTweens() {
-  engine::Engine* running = engine::Engine::Current();
-  return running ? running->GetTweens() : engine::Tweens();
-}
-
-}  // namespace
 
 void EntityParticle::OnAllocate() {
   m_particle = GetSceneObject()->GetComponent<engine::ParticleSystem>();
@@ -42,7 +32,7 @@ void EntityParticle::OnParticleStopped() {
 
 void EntityParticle::DelayedDespawn(float delay) {
   m_delayedDespawn.Kill();
-  m_delayedDespawn = RunningTweens().DelayedCall(GetSceneObject(), delay, [this] { OnDelayedDespawn(); });
+  m_delayedDespawn = engine::Tweens().DelayedCall(GetSceneObject(), delay, [this] { OnDelayedDespawn(); });
 }
 
 void EntityParticle::OnDelayedDespawn() {

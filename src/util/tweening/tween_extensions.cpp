@@ -20,13 +20,8 @@ constexpr float WOBBLE_START = 1.3f;
 constexpr float WOBBLE_MIN = 0.7f;
 constexpr float WOBBLE_MAX = 1.5f;
 
-// The running engine's tween engine. Asked directly rather than through engine::Tweens(), whose
-// stand-in for "no engine" takes over as current the first time it is reached, even while an
-// engine runs; the stand-in is only used when no engine does.
-engine::TweenEngine& Tweener() {
-  engine::TweenEngine* current = engine::TweenEngine::Current();
-  return current ? *current : engine::Tweens();
-}
+// The running engine's tween engine (a quiet stand-in when none runs).
+engine::TweenEngine& Tweener() { return engine::Tweens(); }
 
 float& AxisOf(Vec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
