@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/json_member.h"
+
 namespace engine {
 namespace {
 
@@ -13,13 +15,7 @@ using nlohmann::json;
 
 template <typename T>
 void Read(const json& j, const char* key, T& field) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return;
-  try {
-    field = it->get<T>();
-  } catch (const json::exception& e) {
-    throw std::runtime_error(std::string("member \"") + key + "\": " + e.what());
-  }
+  ReadJsonMember(j, key, field);
 }
 
 SongPartRole ReadRole(const json& j) {
