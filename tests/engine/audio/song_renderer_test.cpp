@@ -14,6 +14,8 @@
 #include "engine/audio/song_renderer_score.h"
 #include "engine/core/log.h"
 
+#include "clip_analysis.h"
+
 namespace {
 
 using engine::AudioClip;
@@ -27,7 +29,8 @@ using engine::SongRenderer;
 using engine::SongTiming;
 using nlohmann::json;
 
-constexpr double RATE = 48000.0;
+using clip_analysis::Magnitude;
+using clip_analysis::RATE;
 
 // A short sine blip that has died away long before the next bar, and a plain held sine.
 SongRenderer::InstrumentTable TestInstruments() {
@@ -63,15 +66,6 @@ std::vector<float> Left(const AudioClip& clip, int64_t begin, int64_t end) {
   return out;
 }
 
-double Magnitude(const std::vector<float>& x, double hz) {
-  double w = 2.0 * M_PI * hz / RATE, c = 2.0 * std::cos(w), s1 = 0.0, s2 = 0.0;
-  for (float v : x) {
-    double s = v + c * s1 - s2;
-    s2 = s1;
-    s1 = s;
-  }
-  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / x.size();
-}
 
 // Level of a frequency averaged over Hann-windowed chunks, so that repeated notes starting in
 // phase neither add up nor cancel as they would over one long window.

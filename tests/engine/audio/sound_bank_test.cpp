@@ -21,6 +21,8 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 
+#include "clip_analysis.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,28 +34,10 @@ using engine::Resources;
 using engine::SoundBank;
 using nlohmann::json;
 
-constexpr double RATE = 48000.0;
+using clip_analysis::Magnitude;
+using clip_analysis::RATE;
+using clip_analysis::Mono;
 
-std::vector<float> Mono(const AudioClip& clip, int64_t begin = 0, int64_t end = -1) {
-  if (end < 0 || end > clip.Frames()) end = clip.Frames();
-  std::vector<float> out;
-  for (int64_t i = begin; i < end; ++i) {
-    float sum = 0.0f;
-    for (int c = 0; c < clip.channels; ++c) sum += AudioClip::FromSample(clip.samples[i * clip.channels + c]);
-    out.push_back(sum / clip.channels);
-  }
-  return out;
-}
-
-double Magnitude(const std::vector<float>& x, double hz) {
-  double w = 2.0 * M_PI * hz / RATE, c = 2.0 * std::cos(w), s1 = 0.0, s2 = 0.0;
-  for (float v : x) {
-    double s = v + c * s1 - s2;
-    s2 = s1;
-    s1 = s;
-  }
-  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2)) / x.size();
-}
 
 double Peak(const AudioClip& clip) {
   int peak = 0;
