@@ -37,6 +37,18 @@ class Display {
     s_renderWidth = width;
     s_renderHeight = height;
     s_fullScreen = fullScreen;
+    s_renderWidthCap = width < s_screenWidth ? width : 0;
+  }
+  // The window changed size: the render resolution follows it in proportion, keeping a width cap
+  // that SetResolution asked for (a render width below the screen's).
+  static void ResizeScreen(int width, int height, float dpi) {
+    if (width <= 0 || height <= 0) return;
+    s_screenWidth = width;
+    s_screenHeight = height;
+    s_dpi = dpi;
+    const int renderWidth = s_renderWidthCap > 0 && s_renderWidthCap < width ? s_renderWidthCap : width;
+    s_renderWidth = renderWidth;
+    s_renderHeight = static_cast<int>(static_cast<long long>(renderWidth) * height / width);
   }
 
   static int TargetFrameRate() { return s_targetFrameRate; }  // frames per second; 0 = as fast as possible
@@ -53,6 +65,7 @@ class Display {
   static inline int s_renderWidth = 0;
   static inline int s_renderHeight = 0;
   static inline bool s_fullScreen = false;
+  static inline int s_renderWidthCap = 0;
   static inline int s_targetFrameRate = 0;
   static inline Capabilities s_capabilities{};
 };
