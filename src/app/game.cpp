@@ -2,6 +2,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/color_manager.h"
 #include "app/game_defines.h"
@@ -19,6 +20,8 @@
 #include "engine/core/display.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "level/new_sound.h"
+#include "level/song_manager.h"
 #include "services/onboarding_manager.h"
 #include "services/onboarding_triggers.h"
 #include "services/stat_defines.h"
@@ -39,13 +42,15 @@ constexpr const char* STATE_PLAYING = "playing";
 Game::Game() { s_instance = this; }
 
 Game::~Game() {
-  Qel::Sound::Init(nullptr, nullptr);  // the facade lets go before the audio objects do
+  Qel::Sound::Init(nullptr, nullptr);  // the facades let go before the audio objects do
+  NewSound::SetAudio(nullptr);
   if (s_instance == this) s_instance = nullptr;
 }
 
 engine::Audio* Game::Audio() { return s_instance ? s_instance->m_audioManager.get() : nullptr; }
 engine::SoundBank* Game::Sounds() { return s_instance ? s_instance->m_soundBank.get() : nullptr; }
 engine::SongRendererCache* Game::Songs() { return s_instance ? s_instance->m_songs.get() : nullptr; }
+::SongManager* Game::SongManager() { return s_instance ? s_instance->m_songManager.get() : nullptr; }
 
 PlayerSave* Game::GetPlayerSave() { return s_instance ? s_instance->m_playerSave.get() : nullptr; }
 GameStateMachine* Game::State() { return s_instance ? s_instance->m_gameState.get() : nullptr; }
@@ -68,6 +73,10 @@ void Game::OnGamePreInit() {
   // A catalog that cannot be read is a configuration error: it stops start-up with a message
   // naming the file.
   m_inventory = ::Inventory::Load(::Inventory::RESOURCE_NAME, m_save.get());
+  // So is a song list that cannot be read: the game is not playable without its music.
+  m_songManager = ::SongManager::Load();
+  if (!m_songManager)
+    throw std::runtime_error(std::string("the song list \"") + ::SongManager::RESOURCE_PATH + "\" could not be read");
 }
 
 void Game::CreateAudio() {
@@ -76,6 +85,7 @@ void Game::CreateAudio() {
   m_soundBank->LoadAll();
   m_songs = std::make_unique<engine::SongRendererCache>();
   m_songs->LoadDefinitions();
+  NewSound::SetAudio(m_audioManager.get());
   engine::SoundBank* bank = m_soundBank.get();
   m_audioManager->SetSoundLibrary([bank](const std::string& name) { return bank->Get(name); });
   // The playlists of the two controllers: every song on its own, the map's, and the layers.
@@ -117,7 +127,10 @@ engine::Sequence Game::CoLoadGame() {
   // 9.
   m_economy = ::EconomyManager::Load(*m_inventory, m_save.get());
   m_economy->Init();
-  // 10-13: camera, particles, background and songs join here, in that order.
+  // 10-12: camera, particles and background join here, in that order.
+  // 13.
+  m_songManager->Init(m_audioManager.get(), [this] { return m_gameState ? m_gameState->CurrentStateID() : std::string(); });
+  m_songs->Prefetch(::SongManager::DREAMSCAPE_SONG);
   // 14.
   engine::Display::SetTargetFrameRate(60);
   // 15.

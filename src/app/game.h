@@ -12,6 +12,7 @@
 class ColorManager;
 class GameStateMachine;
 class Inventory;
+class SongManager;
 class EconomyManager;
 class PlayerSave;
 namespace Qel {
@@ -38,6 +39,7 @@ class Game : public Qel::GameQel {
   static engine::Audio* Audio();
   static engine::SoundBank* Sounds();
   static engine::SongRendererCache* Songs();
+  static ::SongManager* SongManager();
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
   static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
 
@@ -86,6 +88,7 @@ class Game : public Qel::GameQel {
   std::unique_ptr<engine::Audio> m_audioManager;
   std::unique_ptr<engine::SoundBank> m_soundBank;
   std::unique_ptr<engine::SongRendererCache> m_songs;
+  std::unique_ptr<::SongManager> m_songManager;
   std::unique_ptr<PlayerSave> m_playerSave;
   std::unique_ptr<ColorManager> m_colorManager;
   std::unique_ptr<GameStateMachine> m_gameState;
