@@ -21,6 +21,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "level/new_sound.h"
+#include "level/remote_config_level.h"
 #include "level/song_manager.h"
 #include "services/onboarding_manager.h"
 #include "services/onboarding_triggers.h"
@@ -51,6 +52,7 @@ engine::Audio* Game::Audio() { return s_instance ? s_instance->m_audioManager.ge
 engine::SoundBank* Game::Sounds() { return s_instance ? s_instance->m_soundBank.get() : nullptr; }
 engine::SongRendererCache* Game::Songs() { return s_instance ? s_instance->m_songs.get() : nullptr; }
 ::SongManager* Game::SongManager() { return s_instance ? s_instance->m_songManager.get() : nullptr; }
+::RemoteConfigLevel* Game::RemoteConfigLevel() { return s_instance ? s_instance->m_remoteConfigLevel.get() : nullptr; }
 
 PlayerSave* Game::GetPlayerSave() { return s_instance ? s_instance->m_playerSave.get() : nullptr; }
 GameStateMachine* Game::State() { return s_instance ? s_instance->m_gameState.get() : nullptr; }
@@ -123,9 +125,16 @@ engine::Sequence Game::CoLoadGame() {
   m_colorManager = std::make_unique<ColorManager>(
       engine::Resources::Load<ColorManager>(ColorManager::RESOURCE_PATH).value_or(ColorManager{}));
   m_colorManager->Init();
-  // 7-8: entity pools and the level remote config join here.
+  // 7: entity pools join here.
+  // 8.
+  m_remoteConfigLevel = std::make_unique<::RemoteConfigLevel>();
+  m_remoteConfigLevel->InitRemoteConfig(m_featureManager.get());
   // 9.
   m_economy = ::EconomyManager::Load(*m_inventory, m_save.get());
+  ::EconomyManager::Dependencies deps;
+  deps.levelSizeTest = [this] { return m_remoteConfigLevel->levelSize; };
+  m_economy->SetDependencies(std::move(deps));
+  m_remoteConfigLevel->onLevelSizeChanged = [this] { m_economy->RefreshLevelOrder(); };
   m_economy->Init();
   // 10-12: camera, particles and background join here, in that order.
   // 13.

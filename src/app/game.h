@@ -13,6 +13,7 @@ class ColorManager;
 class GameStateMachine;
 class Inventory;
 class SongManager;
+class RemoteConfigLevel;
 class EconomyManager;
 class PlayerSave;
 namespace Qel {
@@ -40,6 +41,7 @@ class Game : public Qel::GameQel {
   static engine::SoundBank* Sounds();
   static engine::SongRendererCache* Songs();
   static ::SongManager* SongManager();
+  static ::RemoteConfigLevel* RemoteConfigLevel();
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
   static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
 
@@ -89,6 +91,7 @@ class Game : public Qel::GameQel {
   std::unique_ptr<engine::SoundBank> m_soundBank;
   std::unique_ptr<engine::SongRendererCache> m_songs;
   std::unique_ptr<::SongManager> m_songManager;
+  std::unique_ptr<::RemoteConfigLevel> m_remoteConfigLevel;
   std::unique_ptr<PlayerSave> m_playerSave;
   std::unique_ptr<ColorManager> m_colorManager;
   std::unique_ptr<GameStateMachine> m_gameState;
