@@ -1,11 +1,16 @@
 // The CPU particle emitter: bursts, rate and lifetime, stopping with particles still alive, the
-// one Stopped notice per run, the particle cap, gravity, children, determinism, the fixed buffer
-// and the settings read from an effect's JSON.
+// one Stopped notice per run, the particle cap, gravity, children, determinism, the fixed buffer,
+// the settings read from an effect's JSON, simulation space, a moving emitter's spread, lifetime
+// blends, drag, shapes, ranges and the clock's speed.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/particle_system.h"
@@ -210,6 +215,209 @@ TEST(ParticleSystemTest, SettingsFromJsonKeepDefaultsAndSortBursts) {
   EXPECT_EQ(s.emissionRate, d.emissionRate);
   EXPECT_EQ(s.startLifetime, d.startLifetime);
   EXPECT_EQ(s.playOnAwake, d.playOnAwake);
+}
+
+}  // namespace
+
+namespace {
+
+using engine::EmissionShape;
+using engine::Rgba;
+using engine::SimulationSpace;
+using engine::Vec3;
+
+TEST(ParticleSystemTest, LocalParticlesTravelWithTheEmitterAndWorldParticlesStayBehind) {
+  struct Case {
+    SimulationSpace space;
+    float expectedX;  // where a motionless particle is seen after the object moved 5 units
+  };
+  for (const Case& c : {Case{SimulationSpace::World, 0.0f}, Case{SimulationSpace::Local, 5.0f}}) {
+    Engine e;
+    ParticleSystemSettings s = BurstOf(1, 10.0f);
+    s.startSpeed = 0.0f;
+    s.simulationSpace = c.space;
+    ParticleSystem* ps = MakeSystem(s);
+    ps->Play();
+    e.Frame();
+    ps->GetTransform().SetPosition({5, 0, 0});
+    e.Frame();
+    ASSERT_EQ(ps->ParticleCount(), 1);
+    EXPECT_NEAR(ps->WorldPosition(ps->Particles()[0]).x, c.expectedX, 1e-4f);
+  }
+}
+
+TEST(ParticleSystemTest, AMovingEmitterSpreadsItsParticlesAlongItsPath) {
+  Engine e;
+  ParticleSystemSettings s;
+  s.looping = true;
+  s.emissionRate = 600.0f;  // ten a frame
+  s.startSpeed = 0.0f;
+  s.startLifetime = 5.0f;
+  s.playOnAwake = false;
+  ParticleSystem* ps = MakeSystem(s);
+  ps->Play();
+  e.Frame();
+  ps->Clear();
+  ps->GetTransform().SetPosition({10, 0, 0});
+  e.Frame();
+  ASSERT_NEAR(ps->ParticleCount(), 10, 1);
+  float lo = 100.0f, hi = -100.0f;
+  for (const engine::Particle& p : ps->Particles()) {
+    lo = std::min(lo, p.position.x);
+    hi = std::max(hi, p.position.x);
+    // The one emitted at the start of the frame is the oldest.
+    EXPECT_NEAR(p.age, (10.0f - p.position.x) / 10.0f / 60.0f, 1e-4f);
+  }
+  EXPECT_GE(lo, -1e-3f);
+  EXPECT_LE(hi, 10.0f + 1e-3f);
+  EXPECT_GT(hi - lo, 8.0f);  // not bunched at the new position
+}
+
+TEST(ParticleSystemTest, ColourAndSizeOverLifetimeReachTheirEndValues) {
+  Engine e;
+  ParticleSystemSettings s = BurstOf(1, 1.0f);
+  s.startColor = {1.0f, 0.5f, 0.25f, 1.0f};
+  s.colorOverLifetimeEnd = {0.0f, 1.0f, 1.0f, 0.0f};
+  s.startSize = 2.0f;
+  s.sizeOverLifetimeEnd = 0.5f;
+  ParticleSystem* ps = MakeSystem(s);
+  ps->Play();
+  e.RunFrames(30);  // half way
+  ASSERT_EQ(ps->ParticleCount(), 1);
+  EXPECT_NEAR(ps->Particles()[0].color.a, 0.5f, 0.03f);
+  EXPECT_NEAR(ps->Particles()[0].size, 1.5f, 0.03f);
+  e.RunFrames(30);  // just before death
+  ASSERT_EQ(ps->ParticleCount(), 1);
+  const engine::Particle& p = ps->Particles()[0];
+  EXPECT_NEAR(p.color.r, 0.0f, 0.03f);
+  EXPECT_NEAR(p.color.g, 0.5f, 0.01f);
+  EXPECT_NEAR(p.color.b, 0.25f, 0.01f);
+  EXPECT_NEAR(p.color.a, 0.0f, 0.03f);
+  EXPECT_NEAR(p.size, 1.0f, 0.03f);
+  EXPECT_EQ(p.startColor, s.startColor);
+}
+
+TEST(ParticleSystemTest, DragSlowsParticlesExponentially) {
+  Engine e;
+  ParticleSystemSettings s = BurstOf(1, 5.0f);
+  s.startSpeed = 4.0f;
+  s.drag = 1.0f;
+  ParticleSystem* ps = MakeSystem(s);
+  ps->Play();
+  e.RunFrames(61);  // one second of drag after the emitting frame
+  const Vec3 v = ps->Particles()[0].velocity;
+  EXPECT_NEAR(v.Length(), 4.0f * std::exp(-1.0f), 0.02f);
+}
+
+TEST(ParticleSystemTest, EmissionShapesPlaceParticlesOnTheirArea) {
+  struct Case {
+    EmissionShape shape;
+    float minRadius;
+    float maxRadius;
+  };
+  for (const Case& c : {Case{EmissionShape::Point, 0.0f, 0.0f}, Case{EmissionShape::Circle, 0.0f, 2.0f},
+                        Case{EmissionShape::CircleEdge, 2.0f, 2.0f}}) {
+    Engine e;
+    ParticleSystemSettings s = BurstOf(50, 5.0f);
+    s.startSpeed = 1.0f;
+    s.shape = c.shape;
+    s.shapeRadius = 2.0f;
+    ParticleSystem* ps = MakeSystem(s);
+    ps->GetTransform().SetPosition({1, 1, 0});
+    ps->Emit(50);  // emitted now, not yet moved
+    ASSERT_EQ(ps->ParticleCount(), 50);
+    for (const engine::Particle& p : ps->Particles()) {
+      const Vec3 offset = p.position - Vec3{1, 1, 0};
+      EXPECT_GE(offset.Length(), c.minRadius - 1e-4f);
+      EXPECT_LE(offset.Length(), c.maxRadius + 1e-4f);
+      if (c.shape != EmissionShape::Point && offset.Length() > 0.01f) {  // heading outwards
+        EXPECT_GT(Vec3::Dot(offset.Normalized(), p.velocity.Normalized()), 0.999f);
+      }
+    }
+  }
+}
+
+TEST(ParticleSystemTest, StartRangesAndRotationPickWithinTheirBounds) {
+  Engine e;
+  ParticleSystemSettings s = BurstOf(40, 1.0f);
+  s.startLifetime = {1.0f, 2.0f};
+  s.startSize = {0.1f, 0.3f};
+  s.startSpeed = {2.0f, 3.0f};
+  s.startRotation = {10.0f, 20.0f};
+  s.rotationSpeed = 90.0f;
+  ParticleSystem* ps = MakeSystem(s);
+  ps->Emit(40);
+  bool sizesDiffer = false;
+  for (const engine::Particle& p : ps->Particles()) {
+    EXPECT_GE(p.lifetime, 1.0f);
+    EXPECT_LE(p.lifetime, 2.0f);
+    EXPECT_GE(p.size, 0.1f);
+    EXPECT_LE(p.size, 0.3f);
+    EXPECT_GE(p.velocity.Length(), 2.0f - 1e-4f);
+    EXPECT_LE(p.velocity.Length(), 3.0f + 1e-4f);
+    EXPECT_GE(p.rotation, 10.0f);
+    EXPECT_LE(p.rotation, 20.0f);
+    sizesDiffer = sizesDiffer || p.size != ps->Particles()[0].size;
+  }
+  EXPECT_TRUE(sizesDiffer);
+  const float before = ps->Particles()[0].rotation;
+  e.RunFrames(30);
+  EXPECT_NEAR(ps->Particles()[0].rotation, before + 45.0f, 0.01f);
+}
+
+TEST(ParticleSystemTest, SimulationSpeedScalesTheClock) {
+  Engine e;
+  ParticleSystem* ps = MakeSystem(BurstOf(3, 1.0f));
+  ps->SetSimulationSpeed(0.0f);
+  ps->Play();
+  e.RunFrames(120);
+  EXPECT_EQ(ps->ParticleCount(), 0);  // a frozen clock never moves into the cycle
+  ps->SetSimulationSpeed(2.0f);
+  e.RunFrames(20);  // 2/3 s of effect time
+  ASSERT_EQ(ps->ParticleCount(), 3);
+  EXPECT_NEAR(ps->Particles()[0].age, 19.0f / 30.0f, 1e-3f);  // emitted as the first frame ended
+}
+
+TEST(ParticleSystemTest, NewSettingsReadFromJsonAndBadValuesThrow) {
+  const ParticleSystemSettings s = nlohmann::json::parse(R"({
+      "startSize": [0.1, 0.3], "startSpeed": 2, "simulationSpace": "local", "shape": "circleEdge",
+      "shapeRadius": 0.5, "drag": 1.5, "colorOverLifetime": [[1, 1, 1], [1, 0, 0, 0]],
+      "sizeOverLifetime": [1, 0], "startVelocity": [1, 2], "rotationSpeed": [-90, 90]})")
+                                       .get<ParticleSystemSettings>();
+  EXPECT_EQ(s.startSize, (engine::FloatRange{0.1f, 0.3f}));
+  EXPECT_EQ(s.startSpeed, engine::FloatRange(2.0f));
+  EXPECT_EQ(s.simulationSpace, SimulationSpace::Local);
+  EXPECT_EQ(s.shape, EmissionShape::CircleEdge);
+  EXPECT_EQ(s.shapeRadius, 0.5f);
+  EXPECT_EQ(s.drag, 1.5f);
+  EXPECT_EQ(s.colorOverLifetimeStart, Rgba::White());
+  EXPECT_EQ(s.colorOverLifetimeEnd, (Rgba{1, 0, 0, 0}));
+  EXPECT_EQ(s.sizeOverLifetimeEnd, 0.0f);
+  EXPECT_EQ(s.startVelocity, (Vec3{1, 2, 0}));
+  EXPECT_EQ(s.rotationSpeed, (engine::FloatRange{-90.0f, 90.0f}));
+  for (const char* bad : {R"({"simulationSpace": "screen"})", R"({"shape": "cone"})", R"({"startSize": [1, 2, 3]})",
+                          R"({"sizeOverLifetime": [1]})", R"({"gravity": 3})"})
+    EXPECT_ANY_THROW(nlohmann::json::parse(bad).get<ParticleSystemSettings>()) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleSystemTest, AbsurdCapsAndRatesAreCutNotObeyed) {
+  Engine e;
+  engine::LogCapture log;
+  ParticleSystemSettings s;
+  s.maxParticles = 2000000000;
+  s.emissionRate = 1e12f;
+  s.looping = true;
+  s.playOnAwake = false;
+  ParticleSystem* ps = MakeSystem(s);
+  EXPECT_EQ(ps->Settings().maxParticles, ParticleSystem::MAX_PARTICLES_LIMIT);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "maxParticles"));
+  ps->Play();
+  e.Frame();
+  EXPECT_EQ(ps->ParticleCount(), ParticleSystem::MAX_PARTICLES_LIMIT);
 }
 
 }  // namespace
