@@ -13,7 +13,7 @@ namespace engine {
 
 enum class TextureFormat { Rgba8, Rgba16F };
 enum class FilterMode { Point, Bilinear };
-enum class WrapMode { Clamp, Repeat };
+enum class WrapMode { Clamp, Repeat, Mirror };
 
 class Texture : public GpuResource {
  public:
