@@ -49,6 +49,9 @@ class RenderDevice {
   // Ends the frame and shows it.
   virtual void EndFrame() = 0;
 
+  // Asks the device to keep a copy of this frame's back buffer for ReadScreen (call before
+  // EndFrame; a device that can always read ignores it).
+  virtual void RequestRead() {}
   // The back buffer of the frame just drawn, top row first (call before the next BeginFrame).
   // False when the device has nothing to read.
   virtual bool ReadScreen(Image& out) = 0;
