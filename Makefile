@@ -2,8 +2,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
-# Until the window lands the game runs headless; ARGS=... passes other flags.
-ARGS ?= --headless --frames 600
+# ARGS=... passes flags to the game (./build/orbdream --help lists them).
+ARGS ?=
 
 .PHONY: all setup configure build run test test-sanitize bench clean
 

@@ -20,6 +20,9 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/wall_clock.h"
+#include "engine/demo/render_demo.h"
+#include "engine/platform/app_runtime.h"
+#include "engine/platform/sdl_window.h"
 #include "engine/prefs/preference_store.h"
 
 namespace {
@@ -41,11 +44,17 @@ struct Options {
   std::string recordAudio;
   int audioBuffer = 512;
   std::string demo;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  bool fullscreen = false;
+  std::string screenshot;
+  long long screenshotFrame = -1;
 };
 
 constexpr const char* USAGE =
     "usage: orbdream [options]\n"
     "  --headless          run without a window or sound device, 1/60 s per frame, as fast as it can\n"
+    "                      (without it the game opens its window)\n"
     "  --frames N          stop after N frames (then save and quit as on closing)\n"
     "  --data-dir DIR      where the save lives (default: ~/.local/share/orbdream)\n"
     "  --assets DIR        the asset folder (default: assets next to the binary)\n"
@@ -56,7 +65,12 @@ constexpr const char* USAGE =
     "  --print-save        print every key of the save and its value as JSON, then exit\n"
     "  --record-audio FILE write the game's sound to FILE as a 48 kHz stereo WAV\n"
     "  --audio-buffer N    the sound card's buffer in frames (default 512)\n"
+    "  --window WxH        the window's size in screen points (default 540x960, portrait)\n"
+    "  --fullscreen        full screen at the desktop's resolution\n"
+    "  --screenshot FILE   write what the window shows at frame --at-frame N as a PNG, and go on\n"
+    "  --at-frame N        the frame of --screenshot (default: the last of --frames, else 0)\n"
     "  --demo audio        play the sound bank's showcase once loading is done\n"
+    "  --demo render       show the engine's picture test scene over the game\n"
     "  --help              this text\n";
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -99,8 +113,29 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.audioBuffer = static_cast<int>(frames);
     } else if (a == "--demo") {
       if (!next(o.demo)) return false;
-      if (o.demo != "audio") {
-        std::cerr << "orbdream: the only demo is \"audio\", not \"" << o.demo << "\"\n";
+      if (o.demo != "audio" && o.demo != "render") {
+        std::cerr << "orbdream: the demos are \"audio\" and \"render\", not \"" << o.demo << "\"\n";
+        return false;
+      }
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--window") {
+      if (!next(v)) return false;
+      auto size = engine::SdlWindow::ParseSize(v);
+      if (!size) {
+        std::cerr << "orbdream: --window wants a size like 540x960, not \"" << v << "\"\n";
+        return false;
+      }
+      o.windowWidth = size->first;
+      o.windowHeight = size->second;
+    } else if (a == "--screenshot") {
+      if (!next(o.screenshot)) return false;
+    } else if (a == "--at-frame") {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      o.screenshotFrame = std::strtoll(v.c_str(), &end, 10);
+      if (*end || v.empty() || o.screenshotFrame < 0) {
+        std::cerr << "orbdream: --at-frame wants a frame number, not \"" << v << "\"\n";
         return false;
       }
     } else if (a == "--log") {
@@ -142,16 +177,21 @@ int PrintSave(const std::string& dataDir) {
   return 0;
 }
 
-int RunHeadless(const Options& o) {
-  engine::Engine engine(engine::ClockMode::Fixed);
-  RegisterGameBuilders();
-  engine::SceneObject::Create("Main")->AddComponent<Main>();
-  for (long long frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-    if (g_stopRequested || engine.QuitRequested()) break;
-    engine.Frame();
-  }
-  engine.NotifyQuit();  // the game saves
-  return 0;
+int RunGame(const Options& o) {
+  engine::RuntimeSettings settings;
+  settings.headless = o.headless;
+  settings.frames = o.frames;
+  settings.windowWidth = o.windowWidth;
+  settings.windowHeight = o.windowHeight;
+  settings.fullscreen = o.fullscreen;
+  settings.screenshotPath = o.screenshot;
+  settings.screenshotFrame = o.screenshotFrame >= 0 ? o.screenshotFrame : (o.frames > 0 ? o.frames - 1 : 0);
+  settings.stopRequested = &g_stopRequested;
+  return engine::AppRuntime::Run(settings, [&](engine::Engine&) {
+    RegisterGameBuilders();
+    engine::SceneObject::Create("Main")->AddComponent<Main>();
+    if (o.demo == "render") engine::RenderDemo::Build();
+  });
 }
 
 }  // namespace
@@ -169,10 +209,6 @@ int main(int argc, char** argv) {
   }
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   if (o.printSave) return PrintSave(dataDir);
-  if (!o.headless) {
-    std::cerr << "orbdream: this build has no window yet; run it with --headless (see --help)\n";
-    return 2;
-  }
   if (!o.assets.empty()) {
     if (!std::filesystem::is_directory(o.assets)) {
       std::cerr << "orbdream: the asset folder " << o.assets << " does not exist\n";
@@ -184,7 +220,8 @@ int main(int argc, char** argv) {
   RuntimeOptions& runtime = RuntimeOptions::Get();
   runtime.demoAudio = o.demo == "audio";
   runtime.audio.bufferFrames = o.audioBuffer;
-  runtime.audio.device = engine::AudioSettings::Device::Null;  // headless: pumped with game time
+  // Headless: no sound card, the mix pumped with game time.
+  runtime.audio.device = o.headless ? engine::AudioSettings::Device::Null : engine::AudioSettings::Device::Sdl;
   if (!o.recordAudio.empty()) {
     runtime.audio.device = engine::AudioSettings::Device::Offline;
     runtime.audio.recordPath = o.recordAudio;
@@ -201,7 +238,7 @@ int main(int argc, char** argv) {
   }
   int rc = 0;
   try {
-    rc = RunHeadless(o);
+    rc = RunGame(o);
   } catch (const std::exception& e) {
     // A configuration error (an asset the game cannot start without) stops start-up.
     engine::Log::Error(std::string("orbdream could not start: ") + e.what());

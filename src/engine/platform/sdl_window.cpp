@@ -64,6 +64,14 @@ bool SdlWindow::Open(const SdlWindowSettings& settings, std::string* error) {
     return false;
   }
   m_videoStarted = true;
+  // SDL falls back to drawing off screen when there is no display at all; a player would see no
+  // window, so that counts as having no display unless SDL_VIDEODRIVER asked for it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") && !asked) {
+    *error = Failure("cannot open a window", "no display was found");
+    return false;
+  }
   RequestCoreContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -72,11 +72,11 @@ void GlyphAtlas::Flush() {
 }
 
 Vec2 GlyphAtlas::UvMin(const AtlasGlyph& g) const {
-  return {static_cast<float>(g.x) / m_width, static_cast<float>(g.y) / m_height};
+  return {static_cast<float>(g.x) / m_width, 1.0f - static_cast<float>(g.y + g.height) / m_height};
 }
 
 Vec2 GlyphAtlas::UvMax(const AtlasGlyph& g) const {
-  return {static_cast<float>(g.x + g.width) / m_width, static_cast<float>(g.y + g.height) / m_height};
+  return {static_cast<float>(g.x + g.width) / m_width, 1.0f - static_cast<float>(g.y) / m_height};
 }
 
 bool GlyphAtlas::Place(int width, int height, int& x, int& y) {

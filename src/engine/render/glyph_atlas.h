@@ -59,7 +59,8 @@ class GlyphAtlas {
   // were added). Call after laying out text and before it is drawn.
   void Flush();
 
-  // Texture coordinates of a glyph's rectangle: u right, v down from the first (top) row.
+  // Texture coordinates of a glyph's rectangle as every texture is sampled: u to the right, v up
+  // from the bottom row (the image's first row is at v = 1). Min is the bottom-left corner.
   Vec2 UvMin(const AtlasGlyph& g) const;
   Vec2 UvMax(const AtlasGlyph& g) const;
 

@@ -275,13 +275,13 @@ void TextLayout::Fill(Mesh& out) const {
   uint32_t* index = out.indices.data();
   uint32_t base = 0;
   for (const TextGlyph& g : m_glyphs) {
-    const Vec2 uv0 = m_atlas->UvMin(*g.atlasGlyph);  // top-left of the glyph in the atlas
-    const Vec2 uv1 = m_atlas->UvMax(*g.atlasGlyph);
+    const Vec2 uv0 = m_atlas->UvMin(*g.atlasGlyph);  // bottom-left of the glyph in the atlas
+    const Vec2 uv1 = m_atlas->UvMax(*g.atlasGlyph);  // top-right
     // counter-clockwise from the bottom-left
-    *v++ = {Vec3(g.min.x, g.min.y, 0.0f), {uv0.x, uv1.y}, g.color};
-    *v++ = {Vec3(g.max.x, g.min.y, 0.0f), {uv1.x, uv1.y}, g.color};
-    *v++ = {Vec3(g.max.x, g.max.y, 0.0f), {uv1.x, uv0.y}, g.color};
-    *v++ = {Vec3(g.min.x, g.max.y, 0.0f), {uv0.x, uv0.y}, g.color};
+    *v++ = {Vec3(g.min.x, g.min.y, 0.0f), {uv0.x, uv0.y}, g.color};
+    *v++ = {Vec3(g.max.x, g.min.y, 0.0f), {uv1.x, uv0.y}, g.color};
+    *v++ = {Vec3(g.max.x, g.max.y, 0.0f), {uv1.x, uv1.y}, g.color};
+    *v++ = {Vec3(g.min.x, g.max.y, 0.0f), {uv0.x, uv1.y}, g.color};
     for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) *index++ = base + corner;
     base += 4;
   }

@@ -34,9 +34,10 @@ std::vector<uint8_t> PixelsAtUv(const GlyphAtlas& atlas, const AtlasGlyph& g) {
   const engine::Vec2 uv0 = atlas.UvMin(g);
   const engine::Vec2 uv1 = atlas.UvMax(g);
   const int x0 = static_cast<int>(uv0.x * image->width + 0.5f);
-  const int y0 = static_cast<int>(uv0.y * image->height + 0.5f);
+  // v runs up from the bottom row; the image's rows run down from the top.
+  const int y0 = static_cast<int>((1.0f - uv1.y) * image->height + 0.5f);
   const int x1 = static_cast<int>(uv1.x * image->width + 0.5f);
-  const int y1 = static_cast<int>(uv1.y * image->height + 0.5f);
+  const int y1 = static_cast<int>((1.0f - uv0.y) * image->height + 0.5f);
   std::vector<uint8_t> out;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) out.push_back(image->At(x, y)[0]);

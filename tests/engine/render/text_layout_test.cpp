@@ -265,8 +265,9 @@ TEST_F(TextLayoutTest, BuildFillsAQuadPerVisibleGlyphWithUvsInTheAtlas) {
     EXPECT_GE(v.uv.y, 0.0f);
     EXPECT_LE(v.uv.y, 1.0f);
   }
-  // The first quad's top-left corner samples the top-left of its glyph in the atlas.
-  EXPECT_LT(mesh.vertices[3].uv.y, mesh.vertices[0].uv.y);
+  // The first quad's top-left corner samples the top of its glyph in the atlas: v runs up, as on
+  // every texture.
+  EXPECT_GT(mesh.vertices[3].uv.y, mesh.vertices[0].uv.y);
   EXPECT_GT(mesh.vertices[3].position.y, mesh.vertices[0].position.y);
   EXPECT_FALSE(m_atlas.HasPendingChanges());  // flushed for drawing
   EXPECT_EQ(TextLayout::Build(Style(), "", mesh).lineCount, 0);

@@ -1,0 +1,130 @@
+#include "engine/platform/app_runtime.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/core/display.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/platform/sdl_window.h"
+#include "engine/render/gl_render_device.h"
+#include "engine/render/null_render_device.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+namespace {
+
+bool StopAsked(const RuntimeSettings& s, Engine& engine) {
+  return engine.QuitRequested() || (s.stopRequested && s.stopRequested->load());
+}
+
+// Asks for the screenshot before the frame it is of, so the renderer reads that frame's picture.
+void RunFrame(const RuntimeSettings& s, Engine& engine, Renderer& renderer, long long frame) {
+  if (!s.screenshotPath.empty() && frame == s.screenshotFrame) renderer.RequestScreenshot(s.screenshotPath);
+  engine.Frame();
+}
+
+void FitDisplayToWindow(const SdlWindow& window, SdlInput& input) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window.Native(), &w, &h);
+  input.SetWindowSize(w, h, window.DrawableWidth(), window.DrawableHeight());
+  Display::ResizeScreen(window.DrawableWidth(), window.DrawableHeight(), window.Dpi());
+}
+
+// Window events the application hears about: focus for pausing and saving, size for the screen.
+void HandleWindowEvent(const SDL_WindowEvent& e, Engine& engine, const SdlWindow& window, SdlInput& input) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.NotifyFocus(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: engine.NotifyFocus(false); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: FitDisplayToWindow(window, input); break;
+    default: break;
+  }
+}
+
+void PumpEvents(Engine& engine, const SdlWindow& window, SdlInput& input) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) engine.RequestQuit();
+    if (event.type == SDL_APP_WILLENTERBACKGROUND) engine.NotifyFocus(false);
+    if (event.type == SDL_APP_DIDENTERFOREGROUND) engine.NotifyFocus(true);
+    if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window, engine, window, input);
+    input.HandleEvent(event);
+  }
+  input.BeginFrame();
+}
+
+// Without vsync the loop would spin as fast as the driver lets it: hold it to the target frame rate.
+class FramePacer {
+ public:
+  explicit FramePacer(bool vsync) : m_vsync(vsync), m_last(SDL_GetPerformanceCounter()) {}
+  void Wait() {
+    const int fps = Display::TargetFrameRate();
+    if (m_vsync || fps <= 0) return;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double budget = 1.0 / fps;
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - m_last) / frequency;
+    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    m_last = SDL_GetPerformanceCounter();
+  }
+
+ private:
+  bool m_vsync;
+  Uint64 m_last;
+};
+
+}  // namespace
+
+int AppRuntime::Run(const RuntimeSettings& settings, const std::function<void(Engine&)>& boot) {
+  return settings.headless ? RunHeadless(settings, boot) : RunWindowed(settings, boot);
+}
+
+int AppRuntime::RunHeadless(const RuntimeSettings& s, const std::function<void(Engine&)>& boot) {
+  Input::Reset();
+  Engine engine(ClockMode::Fixed);
+  Renderer renderer(std::make_unique<NullRenderDevice>(Display::ScreenWidth(), Display::ScreenHeight()));
+  engine.inputHook = [] { Input::BeginFrame(); };
+  engine.renderHook = [&] { renderer.RenderFrame(engine.GetScene()); };
+  boot(engine);
+  for (long long frame = 0; s.frames < 0 || frame < s.frames; ++frame) {
+    if (StopAsked(s, engine)) break;
+    RunFrame(s, engine, renderer, frame);
+  }
+  engine.NotifyQuit();
+  return 0;
+}
+
+int AppRuntime::RunWindowed(const RuntimeSettings& s, const std::function<void(Engine&)>& boot) {
+  SdlWindowSettings ws;
+  ws.width = s.windowWidth;
+  ws.height = s.windowHeight;
+  ws.fullscreen = s.fullscreen;
+  std::string error;
+  // Both failures are logged where they happen, with the driver's words and a pointer to --headless.
+  std::unique_ptr<SdlWindow> window = SdlWindow::Create(ws, &error);
+  if (!window) return 3;
+  std::unique_ptr<GlRenderDevice> device = GlRenderDevice::Create(*window, &error);
+  if (!device) return 3;
+  Display::SetCapabilities(device->Capabilities());
+  Input::Reset();
+  SdlInput input;
+  FitDisplayToWindow(*window, input);
+  Engine engine(ClockMode::Real);
+  Renderer renderer(std::move(device));
+  engine.inputHook = [&] { PumpEvents(engine, *window, input); };
+  engine.renderHook = [&] { renderer.RenderFrame(engine.GetScene()); };
+  boot(engine);
+  FramePacer pacer(window->VsyncOn());
+  for (long long frame = 0; s.frames < 0 || frame < s.frames; ++frame) {
+    if (StopAsked(s, engine)) break;
+    RunFrame(s, engine, renderer, frame);
+    pacer.Wait();
+  }
+  engine.NotifyQuit();
+  return 0;
+}
+
+}  // namespace engine
