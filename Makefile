@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 # ARGS=... passes flags to the game (./build/orbdream --help lists them).
 ARGS ?=
 
-.PHONY: all setup configure build run test test-sanitize bench clean
+.PHONY: all setup configure build run test test-sanitize bench levels clean
 
 all: build
 
@@ -29,6 +29,10 @@ test-sanitize: setup
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# Writes assets/Levels/ again from the catalog (deterministic: unchanged levels stay byte for byte).
+levels: build
+	@./$(BUILD)/orbdream_levelgen assets
 
 bench: build
 	@./$(BUILD)/orbdream_bench
