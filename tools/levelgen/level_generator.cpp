@@ -93,22 +93,31 @@ float Extent(const std::vector<engine::Vec2>& points) {
   return e * 1.06f;  // the spline bulges a little past its control points
 }
 
+// How far the outline reaches from its centre in a direction (its support), with the spline's bulge.
+float Support(const std::vector<engine::Vec2>& points, engine::Vec2 direction) {
+  float best = 0.0f;
+  for (engine::Vec2 p : points) best = std::max(best, engine::Vec2::Dot(p, direction));
+  return best * 1.03f;
+}
+
 bool Fits(const std::vector<GeneratedBlob>& blobs, engine::Vec2 at, float extent, float minGap) {
   for (const GeneratedBlob& b : blobs)
     if (engine::Vec2::Distance(b.position, at) < b.extent + extent + minGap) return false;
   return true;
 }
 
-// The next blob beside one of the last few placed, so the level winds along a path.
-engine::Vec2 Place(Rng& rng, const std::vector<GeneratedBlob>& blobs, float extent, GapRange gap) {
+// The next blob beside one of the last few placed, so the level winds along a path; the gap is
+// measured edge to edge along the line between the two centres.
+engine::Vec2 Place(Rng& rng, const std::vector<GeneratedBlob>& blobs, const std::vector<engine::Vec2>& outline,
+                   float extent, GapRange gap) {
   if (blobs.empty()) return {0.0f, 0.0f};
   for (int attempt = 0; attempt < 400; ++attempt) {
     const int back = std::min<int>(static_cast<int>(blobs.size()), 3);
     const GeneratedBlob& from = blobs[blobs.size() - 1 - rng.Range(0, back - 1)];
     const float angle = rng.Range(0.0f, 2.0f * PI);
-    const float spread = attempt < 200 ? 0.0f : (attempt - 200) * 0.01f;
-    const float d = from.extent + extent + rng.Range(gap.min, gap.max) + spread;
-    const engine::Vec2 at = from.position + engine::Vec2{std::cos(angle), std::sin(angle)} * d;
+    const engine::Vec2 dir{std::cos(angle), std::sin(angle)};
+    const float d = Support(from.points, dir) + Support(outline, -dir) + rng.Range(gap.min, gap.max);
+    const engine::Vec2 at = from.position + dir * d;
     if (Fits(blobs, at, extent, gap.min)) return at;
   }
   // Crowded: go beyond everything placed so far.
@@ -163,7 +172,7 @@ GeneratedLevel Generate(const std::string& id, const std::string& set, LevelSize
     const float radius = rng.Range(rule.minRadius, rule.maxRadius);
     blob.points = BlobOutline(rng, radius, rng.Range(9, 14));
     blob.extent = Extent(blob.points);
-    blob.position = Place(rng, level.blobs, blob.extent, rule.gap);
+    blob.position = Place(rng, level.blobs, blob.points, blob.extent, rule.gap);
     blob.color = palette[static_cast<size_t>(rng.Range(0, static_cast<int>(palette.size()) - 1))];
     level.blobs.push_back(std::move(blob));
   }

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/shader_names.h"
@@ -127,9 +128,7 @@ TEST(ParticleRendererTest, CollectSubmitsOneAdditiveDrawOnItsSortingLayerAndOnly
   Rig rig = MakeRig(Still(0.1f));
   rig.renderer->SetSortingLayer(3);
   rig.renderer->SetSortingOrder(-2);
-  // Collect never looks at the camera (quads face +z whatever it is), so any reference stands in.
-  alignas(16) unsigned char cameraStandIn[64] = {};
-  const auto& camera = *reinterpret_cast<const engine::Camera*>(cameraStandIn);
+  const engine::Camera& camera = *engine::SceneObject::Create("Camera")->AddComponent<engine::Camera>();
   engine::RenderQueue queue;
   rig.renderer->Collect(queue, camera);
   EXPECT_TRUE(queue.Items().empty());
