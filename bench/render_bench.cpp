@@ -16,6 +16,8 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/platform/sdl_window.h"
+#include "engine/render/gl_render_device.h"
 #include "engine/render/null_render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_names.h"
@@ -44,11 +46,17 @@ struct BusyScene {
   std::shared_ptr<engine::Material> unlit = std::make_shared<engine::Material>(std::string(engine::shaders::UNLIT_COLOR));
 
   explicit BusyScene(bool recording) {
-    engine::Display::SetScreen(720, 1280);
-    engine::Display::SetResolution(720, 1280, false);
     auto dev = std::make_unique<engine::NullRenderDevice>(720, 1280);
     dev->SetRecording(recording);
     device = dev.get();
+    Build(std::move(dev));
+  }
+  // Over another device (the GL one in a window).
+  explicit BusyScene(std::unique_ptr<engine::RenderDevice> dev) { Build(std::move(dev)); }
+
+  void Build(std::unique_ptr<engine::RenderDevice> dev) {
+    engine::Display::SetScreen(720, 1280);
+    engine::Display::SetResolution(720, 1280, false);
     renderer = std::make_unique<engine::Renderer>(std::move(dev));
     AddCameras();
     AddMeshes();
@@ -139,7 +147,7 @@ void RunFrames(benchmark::State& state, bool recording) {
   for (auto _ : state) {
     scene.Animate(frame++);
     scene.renderer->RenderFrame(scene.engine.GetScene());
-    benchmark::DoNotOptimize(scene.device->DrawCount());
+    benchmark::DoNotOptimize(scene.renderer->LastFrameStats().draws);
   }
   state.counters["draws"] = scene.renderer->LastFrameStats().draws;
   state.counters["triangles"] = static_cast<double>(scene.renderer->LastFrameStats().triangles);
@@ -151,5 +159,35 @@ BENCHMARK(BM_RenderFrameNullDevice)->Unit(benchmark::kMicrosecond);
 // The same with every call recorded, as the tests run it.
 void BM_RenderFrameNullDeviceRecording(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_RenderFrameNullDeviceRecording)->Unit(benchmark::kMicrosecond);
+
+// The same scene drawn for real in a 720 x 1280 window (wall time per frame, presented). Needs a
+// display: run it under Xvfb for Mesa's software renderer, e.g.
+//   Xvfb :9 -screen 0 1280x1400x24 & DISPLAY=:9 ./build/orbdream_bench --benchmark_filter=Gl
+void BM_RenderFrameGlWindow(benchmark::State& state) {
+  engine::SdlWindowSettings settings;
+  settings.width = 720;
+  settings.height = 1280;
+  settings.vsync = false;
+  std::string error;
+  auto window = engine::SdlWindow::Create(settings, &error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto device = engine::GlRenderDevice::Create(*window, &error);
+  if (!device) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  {
+    BusyScene scene(std::move(device));
+    int frame = 0;
+    for (auto _ : state) {
+      scene.Animate(frame++);
+      scene.renderer->RenderFrame(scene.engine.GetScene());
+    }
+  }
+}
+BENCHMARK(BM_RenderFrameGlWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
