@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/utf8.h"
+
 namespace Qel {
 
 class Utf8 {
@@ -43,23 +45,9 @@ class Utf8 {
     return {cp, need + 1, true};
   }
 
-  static void Encode(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
+  // Appends the UTF-8 bytes of a code point (the engine's encoder: surrogates and values past
+  // U+10FFFF become U+FFFD).
+  static void Encode(uint32_t cp, std::string& out) { engine::Utf8::Append(out, static_cast<char32_t>(cp)); }
 
   // UTF-16 code units, surrogate pairs above U+FFFF; a malformed byte becomes U+FFFD.
   static std::u16string ToUtf16(std::string_view s) {
