@@ -1,8 +1,9 @@
 #include "support/xvfb_display.h"
 
+#include "engine/platform/sdl_window.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -146,30 +147,7 @@ DisplayStatus StartXvfb() {
 
 }  // namespace
 
-// Leak reports from the system's GL, X and D-Bus client libraries: they keep one-off allocations
-// for the life of the process. Only stacks through these libraries are suppressed.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n"
-         "leak:_dri.so\n"
-         "leak:libgallium\n"
-         "leak:libLLVM\n"
-         "leak:libGLX_mesa.so\n"
-         "leak:libglapi.so\n"
-         "leak:libX11.so\n"
-         "leak:libxcb\n";
-}
-
-void KeepGlDriversLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-        const bool driver = name.find("/dri/") != std::string_view::npos || name.find("libgallium") != std::string_view::npos ||
-                            name.find("libLLVM") != std::string_view::npos || name.find("libGLX_mesa") != std::string_view::npos;
-        if (driver) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);  // pins; no new load
-        return 0;
-      },
-      nullptr);
-}
+void KeepGlDriversLoaded() { engine::SdlWindow::PinGlDrivers(); }
 
 bool RunningUnderCi() {
   const char* ci = std::getenv("CI");

@@ -1,6 +1,8 @@
 #include "engine/platform/sdl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <epoxy/gl.h>
 
 #include <charconv>
@@ -90,6 +92,7 @@ bool SdlWindow::Open(const SdlWindowSettings& settings, std::string* error) {
     *error = Failure("cannot use the OpenGL context", SDL_GetError());
     return false;
   }
+  PinGlDrivers();
   // Some drivers hand out an older context instead of failing; epoxy reports what we really got.
   const int version = epoxy_gl_version();
   if (version < GL_MAJOR * 10 + GL_MINOR) {
@@ -152,4 +155,30 @@ std::optional<std::pair<int, int>> SdlWindow::ParseSize(std::string_view text) {
   return std::make_pair(*w, *h);
 }
 
+void SdlWindow::PinGlDrivers() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        const bool driver = name.find("/dri/") != std::string_view::npos || name.find("libgallium") != std::string_view::npos ||
+                            name.find("libLLVM") != std::string_view::npos || name.find("libGLX_mesa") != std::string_view::npos;
+        if (driver) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);  // pins; loads nothing new
+        return 0;
+      },
+      nullptr);
+}
+
 }  // namespace engine
+
+// Leak reports from the system's GL, X and D-Bus client libraries: they keep one-off allocations
+// for the life of the process. Only stacks through these libraries are suppressed; sanitizer builds
+// of every binary with a window read this.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libglapi.so\n"
+         "leak:libX11.so\n"
+         "leak:libxcb\n";
+}

@@ -40,6 +40,10 @@ class SdlWindow : public GlSurface {
   bool VsyncOn() const { return m_vsync; }
   SDL_Window* Native() const { return m_window; }
 
+  // Keeps the GL driver libraries loaded until the process ends (done once a context exists), so
+  // their one-off allocations stay attributable to them for the leak checker of sanitizer builds.
+  static void PinGlDrivers();
+
   // Reads a size written "WxH" (e.g. "720x1280"); none when malformed or not positive.
   static std::optional<std::pair<int, int>> ParseSize(std::string_view text);
 
