@@ -19,7 +19,9 @@
 #include "economy/inventory.h"
 #include "engine/core/display.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "level/effect_builders.h"
 #include "level/new_sound.h"
 #include "level/remote_config_level.h"
 #include "level/song_manager.h"
@@ -27,6 +29,8 @@
 #include "services/onboarding_triggers.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
+#include "util/entities/entity_manager.h"
+#include "util/entities/particle_manager.h"
 #include "util/localisation/localisation.h"
 #include "util/options/player_options_custom.h"
 #include "util/sound/sound.h"
@@ -38,6 +42,8 @@ Game* Game::s_instance = nullptr;
 namespace {
 constexpr const char* STATE_HOME = "home";
 constexpr const char* STATE_PLAYING = "playing";
+constexpr const char* ENTITY_MANAGER_ASSET = "entityManager";
+constexpr const char* PARTICLES_ASSET = "particles";
 }  // namespace
 
 Game::Game() { s_instance = this; }
@@ -60,6 +66,8 @@ ColorManager* Game::ColorManger() { return s_instance ? s_instance->m_colorManag
 Qel::OnboardingManager* Game::Onboarding() { return s_instance ? s_instance->m_onboarding.get() : nullptr; }
 ::Inventory* Game::Inventory() { return s_instance ? s_instance->m_inventory.get() : nullptr; }
 ::EconomyManager* Game::EconomyManager() { return s_instance ? s_instance->m_economy.get() : nullptr; }
+Qel::Entities::EntityManager* Game::Entities() { return s_instance ? s_instance->m_entities.get() : nullptr; }
+Qel::Entities::ParticleManager* Game::Particles() { return s_instance ? s_instance->m_particles.get() : nullptr; }
 
 std::vector<Qel::FeatureRegistration> Game::FeatureRegistrationTable() const {
   // Fixed order: consent, stats, analytics, remote configuration, notifications, app rating.
@@ -125,7 +133,8 @@ engine::Sequence Game::CoLoadGame() {
   m_colorManager = std::make_unique<ColorManager>(
       engine::Resources::Load<ColorManager>(ColorManager::RESOURCE_PATH).value_or(ColorManager{}));
   m_colorManager->Init();
-  // 7: entity pools join here.
+  // 7.
+  LoadEntityPools();
   // 8.
   m_remoteConfigLevel = std::make_unique<::RemoteConfigLevel>();
   m_remoteConfigLevel->InitRemoteConfig(m_featureManager.get());
@@ -136,7 +145,10 @@ engine::Sequence Game::CoLoadGame() {
   m_economy->SetDependencies(std::move(deps));
   m_remoteConfigLevel->onLevelSizeChanged = [this] { m_economy->RefreshLevelOrder(); };
   m_economy->Init();
-  // 10-12: camera, particles and background join here, in that order.
+  // 10. The camera joins here.
+  // 11.
+  LoadParticles();
+  // 12. The background joins here.
   // 13.
   m_songManager->Init(m_audioManager.get(), [this] { return m_gameState ? m_gameState->CurrentStateID() : std::string(); });
   m_songs->Prefetch(::SongManager::DREAMSCAPE_SONG);
@@ -155,6 +167,24 @@ engine::Sequence Game::CoLoadGame() {
   // 20. Two frames, then the camera's opening fade.
   co_await engine::NextFrame();
   co_await engine::NextFrame();
+}
+
+// The pools' templates are built by the builders their assets describe, so those are registered
+// first. A missing or broken asset has been logged by the loader; an empty manager stands in, so
+// spawning logs each missing id instead of failing on a null manager.
+void Game::LoadEntityPools() {
+  EffectBuilders::RegisterFromAsset(ENTITY_MANAGER_ASSET);
+  engine::SceneObject* entityPool = engine::SceneObject::Create("entityPool");
+  m_entities = Qel::Entities::EntityManager::LoadAsset(ENTITY_MANAGER_ASSET);
+  if (!m_entities) m_entities = std::make_unique<Qel::Entities::EntityManager>();
+  m_entities->Init(entityPool);
+}
+
+void Game::LoadParticles() {
+  EffectBuilders::RegisterFromAsset(PARTICLES_ASSET);
+  m_particles = Qel::Entities::ParticleManager::LoadAsset(PARTICLES_ASSET);
+  if (!m_particles) m_particles = std::make_unique<Qel::Entities::ParticleManager>();
+  m_particles->Init(nullptr);
 }
 
 void Game::MeasureDeviceCapabilities() {
@@ -240,7 +270,10 @@ void Game::OnGameLoadComplete() {
   // Returning players (levelsCompleted > 0) get the camera's zoom to the map here once the camera joins.
 }
 
-void Game::OnGameUpdate() { m_gameState->UpdateFSM(); }
+void Game::OnGameUpdate() {
+  m_gameState->UpdateFSM();
+  m_entities->UpdateEntities();
+}
 
 void Game::OnGameUpdateFixed() { m_gameState->UpdateFSMFixed(); }
 

@@ -19,6 +19,10 @@ class PlayerSave;
 namespace Qel {
 class OnboardingManager;
 }
+namespace Qel::Entities {
+class EntityManager;
+class ParticleManager;
+}  // namespace Qel::Entities
 namespace engine {
 class Audio;
 class SoundBank;
@@ -42,6 +46,9 @@ class Game : public Qel::GameQel {
   static engine::SongRendererCache* Songs();
   static ::SongManager* SongManager();
   static ::RemoteConfigLevel* RemoteConfigLevel();
+  // The pooled entities ("entityManager") and particle effects ("particles"); set during loading.
+  static Qel::Entities::EntityManager* Entities();
+  static Qel::Entities::ParticleManager* Particles();
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
   static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
 
@@ -78,6 +85,8 @@ class Game : public Qel::GameQel {
   void CreateAudio();
   void PlayAudioDemo();
   void LowerRenderingResolution();
+  void LoadEntityPools();
+  void LoadParticles();
   // What the onboarding conditions need of the player's items and balances.
   int OwnedItemCount(const std::string& itemClass) const;
   int CatalogItemCount(const std::string& itemClass) const;
@@ -94,6 +103,8 @@ class Game : public Qel::GameQel {
   std::unique_ptr<::RemoteConfigLevel> m_remoteConfigLevel;
   std::unique_ptr<PlayerSave> m_playerSave;
   std::unique_ptr<ColorManager> m_colorManager;
+  std::unique_ptr<Qel::Entities::EntityManager> m_entities;
+  std::unique_ptr<Qel::Entities::ParticleManager> m_particles;
   std::unique_ptr<GameStateMachine> m_gameState;
   std::unique_ptr<::Inventory> m_inventory;
   std::unique_ptr<::EconomyManager> m_economy;
