@@ -4,6 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/uikit/pointer_events.h"
 
 void PlayerInput::Init(InputCallback onJumpInput) {
   m_touches.clear();
@@ -13,6 +14,8 @@ void PlayerInput::Init(InputCallback onJumpInput) {
 
 void PlayerInput::UpdateInput() {
   for (const engine::Touch& touch : engine::Input::Touches()) {
+    // A finger that went down on the UI is the UI's for its whole life.
+    if (engine::UiEventSystem::IsInputOverUI(touch.fingerId)) continue;
     if (s_filter && s_filter(touch)) continue;
     ProcessTouch(touch);
   }

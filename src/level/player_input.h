@@ -34,7 +34,7 @@ class PlayerInput {
   float SwipeRadiusPixels() const { return m_swipeRadiusPixels; }
   size_t TrackedCount() const { return m_touches.size(); }
 
-  // Touches the filter claims are not read at all (the UI sets it so a button press never jumps).
+  // Touches the UI took are never read; a filter can claim more (tests, tools).
   static void SetTouchFilter(TouchFilter filter) { s_filter = std::move(filter); }
 
  private:

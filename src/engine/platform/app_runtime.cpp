@@ -13,6 +13,7 @@
 #include "engine/render/gl_render_device.h"
 #include "engine/render/null_render_device.h"
 #include "engine/render/renderer.h"
+#include "engine/uikit/pointer_events.h"
 
 namespace engine {
 
@@ -84,9 +85,14 @@ int AppRuntime::Run(const RuntimeSettings& settings, const std::function<void(En
 
 int AppRuntime::RunHeadless(const RuntimeSettings& s, const std::function<void(Engine&)>& boot) {
   Input::Reset();
+  UiEventSystem::Reset();
   Engine engine(ClockMode::Fixed);
   Renderer renderer(std::make_unique<NullRenderDevice>(Display::ScreenWidth(), Display::ScreenHeight()));
-  engine.inputHook = [] { Input::BeginFrame(); };
+  // Touches first, then the UI takes the ones that land on it.
+  engine.inputHook = [] {
+    Input::BeginFrame();
+    UiEventSystem::Update();
+  };
   engine.renderHook = [&] { renderer.RenderFrame(engine.GetScene()); };
   boot(engine);
   for (long long frame = 0; s.frames < 0 || frame < s.frames; ++frame) {
@@ -110,11 +116,15 @@ int AppRuntime::RunWindowed(const RuntimeSettings& s, const std::function<void(E
   if (!device) return 3;
   Display::SetCapabilities(device->Capabilities());
   Input::Reset();
+  UiEventSystem::Reset();
   SdlInput input;
   FitDisplayToWindow(*window, input);
   Engine engine(ClockMode::Real);
   Renderer renderer(std::move(device));
-  engine.inputHook = [&] { PumpEvents(engine, *window, input); };
+  engine.inputHook = [&] {
+    PumpEvents(engine, *window, input);
+    UiEventSystem::Update();
+  };
   engine.renderHook = [&] { renderer.RenderFrame(engine.GetScene()); };
   boot(engine);
   FramePacer pacer(window->VsyncOn());
