@@ -25,6 +25,7 @@
 #include "level/new_sound.h"
 #include "level/remote_config_level.h"
 #include "level/song_manager.h"
+#include "level/theme_textures.h"
 #include "services/onboarding_manager.h"
 #include "services/onboarding_triggers.h"
 #include "services/stat_defines.h"
@@ -80,6 +81,8 @@ std::unique_ptr<Qel::PlayerOptions> Game::PlayerOptionsCreate() {
 
 void Game::OnGamePreInit() {
   CreateAudio();
+  // The zones' tiles, normal maps and backdrops are drawn on first use.
+  RegisterThemeTextures();
   // A catalog that cannot be read is a configuration error: it stops start-up with a message
   // naming the file.
   m_inventory = ::Inventory::Load(::Inventory::RESOURCE_NAME, m_save.get());
