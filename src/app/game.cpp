@@ -21,7 +21,9 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "level/blob.h"
 #include "level/effect_builders.h"
+#include "level/level_builder.h"
 #include "level/new_sound.h"
 #include "level/remote_config_level.h"
 #include "level/song_manager.h"
@@ -52,6 +54,7 @@ Game::Game() { s_instance = this; }
 Game::~Game() {
   Qel::Sound::Init(nullptr, nullptr);  // the facades let go before the audio objects do
   NewSound::SetAudio(nullptr);
+  Blob::SetEntityManager(nullptr);
   if (s_instance == this) s_instance = nullptr;
 }
 
@@ -83,6 +86,8 @@ void Game::OnGamePreInit() {
   CreateAudio();
   // The zones' tiles, normal maps and backdrops are drawn on first use.
   RegisterThemeTextures();
+  // Every "Levels/<id>" asset instantiates as a level.
+  LevelBuilder::RegisterBuilders();
   // A catalog that cannot be read is a configuration error: it stops start-up with a message
   // naming the file.
   m_inventory = ::Inventory::Load(::Inventory::RESOURCE_NAME, m_save.get());
@@ -181,6 +186,7 @@ void Game::LoadEntityPools() {
   m_entities = Qel::Entities::EntityManager::LoadAsset(ENTITY_MANAGER_ASSET);
   if (!m_entities) m_entities = std::make_unique<Qel::Entities::EntityManager>();
   m_entities->Init(entityPool);
+  Blob::SetEntityManager(m_entities.get());  // blobs send their attract ripples through it
 }
 
 void Game::LoadParticles() {
