@@ -1,5 +1,6 @@
 // The game binary: command line, the device layer of this run (preference store, clock, assets),
 // and the frame loop with its quit path.
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,7 @@
 #include "engine/platform/app_runtime.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/preference_store.h"
+#include "level/level_check.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ struct Options {
   bool fullscreen = false;
   std::string screenshot;
   long long screenshotFrame = -1;
+  bool levelCheck = false;
+  std::vector<std::string> only;
 };
 
 constexpr const char* USAGE =
@@ -71,6 +76,9 @@ constexpr const char* USAGE =
     "  --at-frame N        the frame of --screenshot (default: the last of --frames, else 0)\n"
     "  --demo audio        play the sound bank's showcase once loading is done\n"
     "  --demo render       show the engine's picture test scene over the game\n"
+    "  --level-check       (with --headless) build every level, show its groups on the beat, light\n"
+    "                      every blob, print one line per level, exit 0 when all complete\n"
+    "  --only ID,ID        with --level-check: just these levels\n"
     "  --help              this text\n";
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -116,6 +124,15 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       if (o.demo != "audio" && o.demo != "render") {
         std::cerr << "orbdream: the demos are \"audio\" and \"render\", not \"" << o.demo << "\"\n";
         return false;
+      }
+    } else if (a == "--level-check") {
+      o.levelCheck = true;
+    } else if (a == "--only") {
+      if (!next(v)) return false;
+      for (size_t at = 0; at <= v.size();) {
+        const size_t comma = std::min(v.find(',', at), v.size());
+        if (comma > at) o.only.push_back(v.substr(at, comma - at));
+        at = comma + 1;
       }
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
@@ -191,6 +208,10 @@ int RunGame(const Options& o) {
     RegisterGameBuilders();
     engine::SceneObject::Create("Main")->AddComponent<Main>();
     if (o.demo == "render") engine::RenderDemo::Build();
+    if (o.levelCheck) {
+      LevelCheck::SetOnly(o.only);
+      engine::SceneObject::Create("LevelCheck")->AddComponent<LevelCheck>();
+    }
   });
 }
 
@@ -202,6 +223,10 @@ int main(int argc, char** argv) {
   if (o.help) {
     std::cout << USAGE;
     return 0;
+  }
+  if (o.levelCheck && !o.headless) {
+    std::cerr << "orbdream: --level-check runs with --headless\n";
+    return 2;
   }
   if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) {
     std::cerr << "orbdream: cannot write the log file " << o.logFile << "\n";
@@ -239,6 +264,7 @@ int main(int argc, char** argv) {
   int rc = 0;
   try {
     rc = RunGame(o);
+    if (rc == 0 && o.levelCheck && !LevelCheck::LastRunPassed()) rc = 1;
   } catch (const std::exception& e) {
     // A configuration error (an asset the game cannot start without) stops start-up.
     engine::Log::Error(std::string("orbdream could not start: ") + e.what());

@@ -18,6 +18,8 @@
 #include "engine/audio/sound_bank_demo.h"
 #include "economy/inventory.h"
 #include "engine/core/display.h"
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -62,6 +64,7 @@ engine::Audio* Game::Audio() { return s_instance ? s_instance->m_audioManager.ge
 engine::SoundBank* Game::Sounds() { return s_instance ? s_instance->m_soundBank.get() : nullptr; }
 engine::SongRendererCache* Game::Songs() { return s_instance ? s_instance->m_songs.get() : nullptr; }
 ::SongManager* Game::SongManager() { return s_instance ? s_instance->m_songManager.get() : nullptr; }
+engine::PhysicsWorld* Game::Physics() { return s_instance ? s_instance->m_physics.get() : nullptr; }
 ::RemoteConfigLevel* Game::RemoteConfigLevel() { return s_instance ? s_instance->m_remoteConfigLevel.get() : nullptr; }
 
 PlayerSave* Game::GetPlayerSave() { return s_instance ? s_instance->m_playerSave.get() : nullptr; }
@@ -88,6 +91,9 @@ void Game::OnGamePreInit() {
   RegisterThemeTextures();
   // Every "Levels/<id>" asset instantiates as a level.
   LevelBuilder::RegisterBuilders();
+  // Levels lie flat in the view: no gravity; stepped on the engine's fixed step.
+  m_physics = std::make_unique<engine::PhysicsWorld>(engine::Vec2{0.0f, 0.0f});
+  if (engine::Engine* engine = engine::Engine::Current()) m_physics->Attach(*engine);
   // A catalog that cannot be read is a configuration error: it stops start-up with a message
   // naming the file.
   m_inventory = ::Inventory::Load(::Inventory::RESOURCE_NAME, m_save.get());

@@ -27,6 +27,7 @@ namespace engine {
 class Audio;
 class SoundBank;
 class SongRendererCache;
+class PhysicsWorld;
 }  // namespace engine
 
 class Game : public Qel::GameQel {
@@ -46,6 +47,8 @@ class Game : public Qel::GameQel {
   static engine::SongRendererCache* Songs();
   static ::SongManager* SongManager();
   static ::RemoteConfigLevel* RemoteConfigLevel();
+  // The play area's physics (levels); the prize machine keeps a world of its own.
+  static engine::PhysicsWorld* Physics();
   // The pooled entities ("entityManager") and particle effects ("particles"); set during loading.
   static Qel::Entities::EntityManager* Entities();
   static Qel::Entities::ParticleManager* Particles();
@@ -99,6 +102,7 @@ class Game : public Qel::GameQel {
   std::unique_ptr<engine::Audio> m_audioManager;
   std::unique_ptr<engine::SoundBank> m_soundBank;
   std::unique_ptr<engine::SongRendererCache> m_songs;
+  std::unique_ptr<engine::PhysicsWorld> m_physics;
   std::unique_ptr<::SongManager> m_songManager;
   std::unique_ptr<::RemoteConfigLevel> m_remoteConfigLevel;
   std::unique_ptr<PlayerSave> m_playerSave;

@@ -57,7 +57,7 @@ float Level::ChooseTilt(bool owned, float levelsCompleted) {
 void Level::Init(ILevelHost* parent, const Qel::CatalogItemDefinition* catItem) {
   m_item = catItem;
   m_trackEffect = TRACK_EFFECT;
-  const std::string setId = InventoryItemExtensions::GetSetId(catItem);
+  const std::string setId = catItem ? InventoryItemExtensions::GetSetId(catItem) : m_authoredSet;
   if (!m_songManager) m_songManager = Game::SongManager();
 
   m_gameState = parent;

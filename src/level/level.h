@@ -85,6 +85,10 @@ class Level : public engine::Behaviour {
   void SetBounds(engine::Rect bounds) { m_bounds = bounds; }
   engine::Vec2 StartPos() const { return m_startPos; }
   void SetStartPos(engine::Vec2 pos) { m_startPos = pos; }
+  // The zone the level file names; the theme of a level played without a catalog item (the
+  // tutorial) comes from it.
+  const std::string& AuthoredSet() const { return m_authoredSet; }
+  void SetAuthoredSet(std::string set) { m_authoredSet = std::move(set); }
   const std::shared_ptr<engine::Material>& MaterialTemplate() const { return m_material; }
   void SetMaterialTemplate(std::shared_ptr<engine::Material> material) { m_material = std::move(material); }
   // The one material every blob copies, made at Init.
@@ -112,6 +116,7 @@ class Level : public engine::Behaviour {
   void SweepBlob(Blob* blob, engine::Vec2 orb);
 
   engine::Vec2 m_startPos{0.5f, 0.5f};
+  std::string m_authoredSet;
   std::shared_ptr<engine::Material> m_material;
   std::vector<Blob*> m_blobs;
   int m_nextGroupIndex = 0;

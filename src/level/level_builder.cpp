@@ -61,6 +61,7 @@ Level* LevelBuilder::Build(const std::string& id, const json& j, engine::SceneOb
   engine::SceneObject* root = engine::SceneObject::Create(id, parent);
   Level* level = root->AddComponent<Level>();
   level->SetMaterialTemplate(std::make_shared<engine::Material>(BLOB_SHADER));
+  if (j.contains("set") && j["set"].is_string()) level->SetAuthoredSet(j["set"].get<std::string>());
   if (j.contains("startPos")) {
     if (auto p = ReadVec2(j["startPos"])) level->SetStartPos(*p);
     else engine::Log::Error("Level " + id + ": startPos is not [x, y]; using the default");
