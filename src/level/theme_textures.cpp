@@ -63,19 +63,8 @@ void ForEachPixel(int width, int height, Fn&& fn) {
 
 // --- Building blocks ------------------------------------------------------------------------------
 
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-  uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-  h ^= h >> 16;
-  h *= 0x7feb352du;
-  h ^= h >> 15;
-  h *= 0x846ca68bu;
-  h ^= h >> 16;
-  return h;
-}
-
-float Hash01(uint32_t x, uint32_t y, uint32_t seed) {
-  return static_cast<float>(Hash(x, y, seed) >> 8) * (1.0f / 16777216.0f);
-}
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) { return engine::ProceduralImages::LatticeHash(x, y, seed); }
+float Hash01(uint32_t x, uint32_t y, uint32_t seed) { return engine::ProceduralImages::LatticeValue(x, y, seed); }
 
 // A wrapping box blur of `radius` pixels, horizontal then vertical.
 Field Blurred(const Field& in, int radius) {

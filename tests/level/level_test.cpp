@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "beat_song_rig.h"
 #include "../engine/audio/audio_test_support.h"
 #include "economy/catalog_item_definition.h"
 #include "engine/audio/audio.h"
@@ -73,36 +74,16 @@ struct FakeHost : ILevelHost {
 };
 
 // An engine, a physics world, a 120 bpm silent song (beat 0.5 s) and an empty level.
-class LevelTest : public ::testing::Test {
+class LevelTest : public ::testing::Test, protected BeatSongRig {
  protected:
   void SetUp() override {
     engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
     engine::Random::InitState(11);
-    audio = audio_test::OfflineAudio();
-    clip = audio_test::ConstantClip("Beat", 60 * RATE, 0.0f);
-    audio->Playlists().Add(SongManager::SONGS_PLAYLIST, {"Beat"}, [this](const std::string&) { return clip; });
-    audio->SetSoundLibrary([](const std::string& name) { return audio_test::ConstantClip(name, RATE / 20, 0.0f); });
-    NewSound::SetAudio(audio.get());
-    Song song;
-    song.m_id = "Beat";
-    song.m_bpm = 120;
-    song.m_set = "forest";
-    song.m_sections.push_back({1, {{"C", 8}}});
-    song.m_numLoopBeats = 8;
-    songs = std::make_unique<SongManager>(std::vector<Song>{song},
-                                          std::vector<Chord>{{"C", {Note::C, Note::E, Note::G}}});
-    songs->Init(audio.get(), [] { return std::string("playing"); });
     root = engine::SceneObject::Create("testLevel");
     level = root->AddComponent<Level>();
     level->SetSongManager(songs.get());
     level->SetMaterialTemplate(std::make_shared<engine::Material>("Blob"));
     host.level = level;
-  }
-  void TearDown() override { NewSound::SetAudio(nullptr); }
-
-  void PlaySongAt(double seconds) {
-    audio->Playlist(0).SetCustomStartTime("Beat", seconds);
-    songs->PlaySong(SongManager::SongType::NORMAL, std::string("forest"));
   }
   void Frame() {
     eng.Frame();
@@ -135,9 +116,6 @@ class LevelTest : public ::testing::Test {
 
   engine::Engine eng;
   engine::PhysicsWorld world;
-  std::unique_ptr<engine::Audio> audio;
-  engine::AudioClipPtr clip;
-  std::unique_ptr<SongManager> songs;
   engine::SceneObject* root = nullptr;
   Level* level = nullptr;
   FakeHost host;

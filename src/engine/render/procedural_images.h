@@ -24,6 +24,11 @@ class ProceduralImages {
  public:
   static constexpr int MAX_SIZE = 4096;  // pixels
 
+  // The lattice hash the noise is built on (platform independent, unlike the std distributions),
+  // and its value 0..1, for other generators that want the same kind of noise.
+  static uint32_t LatticeHash(uint32_t x, uint32_t y, uint32_t salt);
+  static float LatticeValue(uint32_t x, uint32_t y, uint32_t salt);
+
   static constexpr Rgba GEM_CYAN{0.30f, 0.88f, 1.0f, 1.0f};
   static constexpr Rgba ENERGY_YELLOW{1.0f, 0.84f, 0.16f, 1.0f};
   static constexpr Rgba LOCK_GOLD{1.0f, 0.78f, 0.30f, 1.0f};

@@ -84,6 +84,9 @@ void AddNoiseOctave(std::vector<float>& sum, int size, int period, uint32_t salt
 
 }  // namespace
 
+uint32_t ProceduralImages::LatticeHash(uint32_t x, uint32_t y, uint32_t salt) { return Hash(x, y, salt); }
+float ProceduralImages::LatticeValue(uint32_t x, uint32_t y, uint32_t salt) { return engine::LatticeValue(x, y, salt); }
+
 int ProceduralImages::CheckedSize(int size, const char* what) {
   if (size >= 1 && size <= MAX_SIZE) return size;
   Log::Error(std::string("ProceduralImages: ") + what + " size " + std::to_string(size) + " outside 1.." +

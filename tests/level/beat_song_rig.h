@@ -1,0 +1,46 @@
+// A 120 bpm song of one chord (C) on the offline audio device, silent, with silent notes: the beat
+// is exactly 0.5 s, so level and blob tests can check timing against the song's clock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../engine/audio/audio_test_support.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/playlist_controller.h"
+#include "level/new_sound.h"
+#include "level/song_manager.h"
+
+class BeatSongRig {
+ public:
+  static constexpr int RATE = engine::AUDIO_SAMPLE_RATE;
+
+  BeatSongRig() {
+    audio = audio_test::OfflineAudio();
+    clip = audio_test::ConstantClip("Beat", 60 * RATE, 0.0f);
+    audio->Playlists().Add(SongManager::SONGS_PLAYLIST, {"Beat"}, [this](const std::string&) { return clip; });
+    audio->SetSoundLibrary([](const std::string& name) { return audio_test::ConstantClip(name, RATE / 20, 0.0f); });
+    NewSound::SetAudio(audio.get());
+    Song song;
+    song.m_id = "Beat";
+    song.m_bpm = 120;
+    song.m_set = "forest";
+    song.m_sections.push_back({1, {{"C", 8}}});
+    song.m_numLoopBeats = 8;
+    songs = std::make_unique<SongManager>(std::vector<Song>{song},
+                                          std::vector<Chord>{{"C", {Note::C, Note::E, Note::G}}});
+    songs->Init(audio.get(), [] { return std::string("playing"); });
+  }
+  ~BeatSongRig() { NewSound::SetAudio(nullptr); }
+
+  // Starts the song `seconds` into it.
+  void PlaySongAt(double seconds) {
+    audio->Playlist(0).SetCustomStartTime("Beat", seconds);
+    songs->PlaySong(SongManager::SongType::NORMAL, std::string("forest"));
+  }
+
+  std::unique_ptr<engine::Audio> audio;
+  engine::AudioClipPtr clip;
+  std::unique_ptr<SongManager> songs;
+};
