@@ -390,11 +390,19 @@ bool ClosedSpline::ChordFits(double u0, double u1, float cosMaxAngle, float maxD
   Eval b = Evaluate(u1);
   Vec2 ta = UnitOf(a.dx, a.dy);
   const double maxSq = static_cast<double>(maxDistance) * maxDistance;
-  for (int i = 1; i <= POLYLINE_PROBES; ++i) {
-    Eval e = i == POLYLINE_PROBES ? b : Evaluate(u0 + (u1 - u0) * i / POLYLINE_PROBES);
-    // the tangent may not swing past the cone around the start tangent anywhere on the piece
+  // The tangent may not swing past the cone around the start tangent anywhere on the piece, and no
+  // point may stray past the distance from the chord. The end and the middle are checked first:
+  // they fail most often, so a piece that must be split is found out with few evaluations.
+  auto fits = [&](const Eval& e, bool interior) {
     if (Vec2::Dot(ta, UnitOf(e.dx, e.dy)) < cosMaxAngle) return false;
-    if (i < POLYLINE_PROBES && PointSegmentDistanceSq(e.x, e.y, a.x, a.y, b.x, b.y) > maxSq) return false;
+    return !interior || PointSegmentDistanceSq(e.x, e.y, a.x, a.y, b.x, b.y) <= maxSq;
+  };
+  if (!fits(b, false)) return false;
+  constexpr int MIDDLE = POLYLINE_PROBES / 2;
+  if (!fits(Evaluate(u0 + (u1 - u0) * MIDDLE / POLYLINE_PROBES), true)) return false;
+  for (int i = 1; i < POLYLINE_PROBES; ++i) {
+    if (i == MIDDLE) continue;
+    if (!fits(Evaluate(u0 + (u1 - u0) * i / POLYLINE_PROBES), true)) return false;
   }
   return true;
 }
