@@ -8,9 +8,12 @@
 
 namespace Qel {
 
+// The root is looked up again whenever it changed, so an element never talks to a root that has
+// gone (a root stops being current when it goes).
 IUIRoot* UIElement::UI() {
-  if (!m_ui) {
-    m_ui = IUIRoot::Current();
+  IUIRoot* current = IUIRoot::Current();
+  if (m_ui != current) {
+    m_ui = current;
     if (m_ui && m_isRoot) m_ui->AddUIElement(this);
   }
   return m_ui;
@@ -98,7 +101,7 @@ void UIElement::SetTreeState(const UIElementState& state, UIElement* sourceEleme
 }
 
 void UIElement::OnElementDestroyed() {
-  if (m_ui) m_ui->RemoveElement(this);
+  if (m_ui && m_ui == IUIRoot::Current()) m_ui->RemoveElement(this);
   if (m_parent) m_parent->RemoveChild(this);
   for (UIElement* child : m_children) child->m_parent = nullptr;
   m_transitions.clear();
