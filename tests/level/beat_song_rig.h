@@ -2,6 +2,7 @@
 // is exactly 0.5 s, so level and blob tests can check timing against the song's clock.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,8 +10,19 @@
 #include "../engine/audio/audio_test_support.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/playlist_controller.h"
+#include "engine/core/math.h"
 #include "level/new_sound.h"
 #include "level/song_manager.h"
+
+// A clockwise circle of control points, as blobs are authored.
+inline std::vector<engine::Vec2> ClockwiseCircle(float radius, int points) {
+  std::vector<engine::Vec2> out;
+  for (int i = 0; i < points; ++i) {
+    const float a = -2.0f * engine::PI * static_cast<float>(i) / static_cast<float>(points);
+    out.push_back({radius * std::cos(a), radius * std::sin(a)});
+  }
+  return out;
+}
 
 class BeatSongRig {
  public:

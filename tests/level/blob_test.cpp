@@ -45,16 +45,6 @@ using engine::Vec3;
 constexpr int RATE = engine::AUDIO_SAMPLE_RATE;
 constexpr float DT = 1.0f / 60.0f;
 
-// A clockwise circle of control points, as blobs are authored.
-std::vector<Vec2> ClockwiseCircle(float radius, int points) {
-  std::vector<Vec2> out;
-  for (int i = 0; i < points; ++i) {
-    float a = -2.0f * engine::PI * static_cast<float>(i) / static_cast<float>(points);
-    out.push_back({radius * std::cos(a), radius * std::sin(a)});
-  }
-  return out;
-}
-
 void ExpectColor(Rgba actual, Rgba expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.r, expected.r, tolerance);
   EXPECT_NEAR(actual.g, expected.g, tolerance);

@@ -39,15 +39,6 @@ using engine::Vec2;
 constexpr int RATE = engine::AUDIO_SAMPLE_RATE;
 constexpr float DT = 1.0f / 60.0f;
 
-std::vector<Vec2> ClockwiseCircle(float radius, int points) {
-  std::vector<Vec2> out;
-  for (int i = 0; i < points; ++i) {
-    float a = -2.0f * engine::PI * static_cast<float>(i) / static_cast<float>(points);
-    out.push_back({radius * std::cos(a), radius * std::sin(a)});
-  }
-  return out;
-}
-
 struct FakeHost : ILevelHost {
   std::optional<Vec2> ActiveOrbPosition() const override { return orb; }
   void OnBlobCompleted(float delay) override { delays.push_back(delay); }
