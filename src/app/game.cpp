@@ -34,6 +34,8 @@
 #include "services/onboarding_triggers.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
+#include "ui/qel_ui.h"
+#include "ui/ui_builders.h"
 #include "util/entities/entity_manager.h"
 #include "util/entities/particle_manager.h"
 #include "util/localisation/localisation.h"
@@ -170,7 +172,12 @@ engine::Sequence Game::CoLoadGame() {
   engine::Display::SetTargetFrameRate(60);
   // 15.
   LowerRenderingResolution();
-  // 16. The UI root joins here.
+  // 16.
+  Qel::UiBuilders::Register();
+  if (engine::SceneObject* ui = engine::Resources::Instantiate(Qel::UiBuilders::UI_ROOT))
+    m_ui = ui->GetComponent<Qel::QelUI>();
+  if (Qel::QelUI* ui = m_ui.Get()) ui->Init();
+  else engine::Log::Error(std::string("Game: the UI root \"") + Qel::UiBuilders::UI_ROOT + "\" could not be made");
   // 17.
   InitGameStates();
   // 18.

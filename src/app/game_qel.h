@@ -13,6 +13,7 @@
 #include "app/game_settings.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/sequence.h"
 
 namespace Qel {
@@ -21,6 +22,7 @@ class TimeManager;
 class UserInfo;
 class PlayerOptions;
 class StatsFeature;
+class QelUI;
 
 // Version numbers of a build; CompleteVersionId is "{0} {1}-{2}" of the string, number and build.
 class VellBuildGame : public engine::Behaviour {
@@ -43,6 +45,8 @@ class GameQel : public VellBuildGame {
   static PlayerOptions* GetPlayerOptions();
   static UserInfo* GetUserInfo();
   static FeatureManager* GetFeatureManager();
+  // The UI root; set during loading.
+  static Qel::QelUI* QelUI() { return s_instanceQel ? s_instanceQel->m_ui.Get() : nullptr; }
   static bool IsOnline() { return s_instanceQel && s_instanceQel->m_isOnlineCached; }
   // The required stats feature (an error is logged when it is missing).
   static StatsFeature* Stats();
@@ -53,6 +57,8 @@ class GameQel : public VellBuildGame {
   bool IsInited() const { return m_isInited; }
   bool IsQuitting() const { return m_isQuitting; }
   bool ShouldShowWhatsNew() const;
+  // Where the back key may offer to quit (the idle home screen).
+  virtual bool IsInExitState() = 0;
   bool VersionJustUpdated() const;
 
   template <typename T>
@@ -103,7 +109,6 @@ class GameQel : public VellBuildGame {
   virtual void OnReturningToApp();
   virtual void OnGameSave() {}
   virtual std::unique_ptr<PlayerOptions> PlayerOptionsCreate();
-  virtual bool IsInExitState() = 0;
   virtual std::any QelQueryIsInGame(GameFeatureArgs* args) = 0;
   virtual void OnCurrentSoundSettingsApplied() {}
   // The feature implementations of this build, in their fixed registration order.
@@ -115,6 +120,7 @@ class GameQel : public VellBuildGame {
   std::unique_ptr<PlayerOptions> m_options;
   std::unique_ptr<UserInfo> m_userInfo;
   std::unique_ptr<FeatureManager> m_featureManager;
+  engine::ObjectRef<Qel::QelUI> m_ui;  // the UI root, on its own scene object
   bool m_isOnlineCached = true;
   bool m_isQuitting = false;
   bool m_isInited = false;

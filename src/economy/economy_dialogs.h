@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "economy/dialog_result.h"
+#include "ui/dialog_result.h"
 
 class IEconomyDialogs {
  public:
