@@ -18,6 +18,7 @@
 #include "engine/core/resources.h"
 #include "engine/uikit/ui_style.h"
 #include "qel_ui_test_support.h"
+#include "support/gl_window_rig.h"
 #include "support/xvfb_display.h"
 
 namespace {
@@ -33,31 +34,20 @@ class UiDialogScreenshotTest : public ui_test::QelUiFixture {
     ORBDREAM_REQUIRE_X_DISPLAY();
     QelUiFixture::SetUp();
     SetScreen(WIDTH, HEIGHT);
-    engine::SdlWindowSettings settings;
-    settings.width = WIDTH;
-    settings.height = HEIGHT;
-    settings.vsync = false;
     std::string error;
-    m_window = engine::SdlWindow::Create(settings, &error);
-    ASSERT_TRUE(m_window) << error;
-    test_support::KeepGlDriversLoaded();
-    auto device = engine::GlRenderDevice::Create(*m_window, &error);
-    ASSERT_TRUE(device) << error;
-    m_device = device.get();
-    m_renderer = std::make_unique<engine::Renderer>(std::move(device));
+    ASSERT_TRUE(m_gl.Open(WIDTH, HEIGHT, &error)) << error;
   }
   void TearDown() override {
     QelUiFixture::TearDown();
-    m_renderer.reset();
-    m_window.reset();
+    m_gl.Close();
   }
 
   engine::Image Shoot() {
     const std::string path = ::testing::TempDir() + "orbdream_dialog_" + std::to_string(::getpid()) + ".png";
-    m_renderer->RequestScreenshot(path);
-    m_renderer->RenderFrame(m_engine.GetScene());
+    m_gl.renderer->RequestScreenshot(path);
+    m_gl.renderer->RenderFrame(m_engine.GetScene());
     engine::Image image;
-    EXPECT_TRUE(m_device->ReadScreen(image));
+    EXPECT_TRUE(m_gl.device->ReadScreen(image));
     if (std::getenv("ORBDREAM_KEEP_SCREENSHOTS")) std::printf("dialog screenshot: %s\n", path.c_str());
     else std::filesystem::remove(path);
     return image;
@@ -67,9 +57,7 @@ class UiDialogScreenshotTest : public ui_test::QelUiFixture {
     return image.ColorAt(static_cast<int>(s.x), HEIGHT - 1 - static_cast<int>(s.y));
   }
 
-  std::unique_ptr<engine::SdlWindow> m_window;
-  engine::GlRenderDevice* m_device = nullptr;
-  std::unique_ptr<engine::Renderer> m_renderer;
+  test_support::GlWindowRig m_gl;
 };
 
 TEST_F(UiDialogScreenshotTest, TheGenericDialogsPanelAndTitleAreDrawnWhereTheLayoutPutsThem) {

@@ -13,6 +13,7 @@
 #include "engine/platform/sdl_window.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
+#include "support/gl_window_rig.h"
 #include "support/xvfb_display.h"
 #include "uikit_test_support.h"
 
@@ -29,32 +30,21 @@ class UiScreenshotTest : public uikit_test::UiFixture {
     ORBDREAM_REQUIRE_X_DISPLAY();
     UiFixture::SetUp();
     SetScreen(WIDTH, HEIGHT);
-    engine::SdlWindowSettings settings;
-    settings.width = WIDTH;
-    settings.height = HEIGHT;
-    settings.vsync = false;
     std::string error;
-    m_window = engine::SdlWindow::Create(settings, &error);
-    ASSERT_TRUE(m_window) << error;
-    test_support::KeepGlDriversLoaded();
-    auto device = engine::GlRenderDevice::Create(*m_window, &error);
-    ASSERT_TRUE(device) << error;
-    m_device = device.get();
-    m_renderer = std::make_unique<engine::Renderer>(std::move(device));
+    ASSERT_TRUE(m_gl.Open(WIDTH, HEIGHT, &error)) << error;
   }
   void TearDown() override {
-    m_renderer.reset();  // before the context goes
-    m_window.reset();
+    m_gl.Close();
     UiFixture::TearDown();
   }
 
   // Draws a frame and reads back what the window shows.
   engine::Image Shoot() {
     const std::string path = ::testing::TempDir() + "orbdream_ui_shot_" + std::to_string(::getpid()) + ".png";
-    m_renderer->RequestScreenshot(path);
-    m_renderer->RenderFrame(m_engine.GetScene());
+    m_gl.renderer->RequestScreenshot(path);
+    m_gl.renderer->RenderFrame(m_engine.GetScene());
     engine::Image image;
-    EXPECT_TRUE(m_device->ReadScreen(image));
+    EXPECT_TRUE(m_gl.device->ReadScreen(image));
     std::filesystem::remove(path);
     return image;
   }
@@ -64,9 +54,7 @@ class UiScreenshotTest : public uikit_test::UiFixture {
     return image.ColorAt(static_cast<int>(s.x), HEIGHT - 1 - static_cast<int>(s.y));
   }
 
-  std::unique_ptr<engine::SdlWindow> m_window;
-  engine::GlRenderDevice* m_device = nullptr;
-  std::unique_ptr<engine::Renderer> m_renderer;
+  test_support::GlWindowRig m_gl;
 };
 
 TEST_F(UiScreenshotTest, ARoundedPanelAndATextAreDrawnWhereTheLayoutPutsThem) {
