@@ -2,10 +2,18 @@
 // (under Xvfb). Close it before the scene's owner goes if the test needs that order.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/core/scene.h"
 #include "engine/platform/sdl_window.h"
+#include "engine/render/image.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
 #include "support/xvfb_display.h"
@@ -31,6 +39,18 @@ struct GlWindowRig {
     device = gl.get();
     renderer = std::make_unique<engine::Renderer>(std::move(gl));
     return true;
+  }
+  // Draws a frame of `scene` and reads back what the window shows. The PNG the renderer writes on
+  // the way is kept (and its path printed) when ORBDREAM_KEEP_SCREENSHOTS is set.
+  engine::Image Shoot(engine::Scene& scene, const std::string& name) {
+    const std::string path = ::testing::TempDir() + name + "_" + std::to_string(::getpid()) + ".png";
+    renderer->RequestScreenshot(path);
+    renderer->RenderFrame(scene);
+    engine::Image image;
+    EXPECT_TRUE(device->ReadScreen(image));
+    if (std::getenv("ORBDREAM_KEEP_SCREENSHOTS")) std::printf("screenshot: %s\n", path.c_str());
+    else std::filesystem::remove(path);
+    return image;
   }
   // The renderer (and its GL objects) before the context.
   void Close() {

@@ -42,16 +42,7 @@ class UiDialogScreenshotTest : public ui_test::QelUiFixture {
     m_gl.Close();
   }
 
-  engine::Image Shoot() {
-    const std::string path = ::testing::TempDir() + "orbdream_dialog_" + std::to_string(::getpid()) + ".png";
-    m_gl.renderer->RequestScreenshot(path);
-    m_gl.renderer->RenderFrame(m_engine.GetScene());
-    engine::Image image;
-    EXPECT_TRUE(m_gl.device->ReadScreen(image));
-    if (std::getenv("ORBDREAM_KEEP_SCREENSHOTS")) std::printf("dialog screenshot: %s\n", path.c_str());
-    else std::filesystem::remove(path);
-    return image;
-  }
+  engine::Image Shoot() { return m_gl.Shoot(m_engine.GetScene(), "orbdream_dialog"); }
   engine::Rgba At(const engine::Image& image, Vec2 canvasPoint) const {
     const Vec2 s = Screen(canvasPoint);
     return image.ColorAt(static_cast<int>(s.x), HEIGHT - 1 - static_cast<int>(s.y));

@@ -39,15 +39,7 @@ class UiScreenshotTest : public uikit_test::UiFixture {
   }
 
   // Draws a frame and reads back what the window shows.
-  engine::Image Shoot() {
-    const std::string path = ::testing::TempDir() + "orbdream_ui_shot_" + std::to_string(::getpid()) + ".png";
-    m_gl.renderer->RequestScreenshot(path);
-    m_gl.renderer->RenderFrame(m_engine.GetScene());
-    engine::Image image;
-    EXPECT_TRUE(m_gl.device->ReadScreen(image));
-    std::filesystem::remove(path);
-    return image;
-  }
+  engine::Image Shoot() { return m_gl.Shoot(m_engine.GetScene(), "orbdream_ui_shot"); }
   // The picture's colour under a canvas point (the picture counts rows from the top).
   engine::Rgba At(const engine::Image& image, Vec2 canvasPoint) const {
     const Vec2 s = Screen(canvasPoint);
