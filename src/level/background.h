@@ -1,0 +1,65 @@
+// The themed backdrop behind the level: the theme's effects and meshes, drawn by the background
+// camera into the game camera's render texture, fed with the orb's and the camera's positions.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Material;
+class MeshRenderer;
+class SceneObject;
+class VisualEffect;
+}  // namespace engine
+class Player;
+
+class Background : public engine::Behaviour {
+ public:
+  static constexpr const char* RESOURCE = "Prefabs/background";
+  static constexpr float FALLOFF_ZOOMED_IN = 2.0f;
+  static constexpr float FALLOFF_ZOOMED_OUT = 1.5f;
+  static constexpr const char* DEFAULT_THEME = "dreamscape";
+
+  static void RegisterBuilder();
+
+  // `camera` is the game camera's object; `halfHeightProportion` its tan(vertical fov / 2).
+  void Init(engine::SceneObject* camera, float halfHeightProportion);
+  void ApplyTheme(const std::string& themeId);
+  void OnLevelStart(float time);
+  void OnLevelComplete(float time);
+  void SetPlayer(Player* player) { m_player = player; }
+  void TrackCamera(bool on) { m_trackCamera = on; }
+  bool IsTrackingCamera() const { return m_trackCamera; }
+  // Where the level's start helper lies, for the camera tracking above.
+  void SetLevelStartOffset(engine::Vec2 offset) { m_levelStartOffset = offset; }
+  void ResetMesh();
+  void UpdateBackground();
+
+  float Falloff() const { return m_falloff; }
+  const std::string& CurrentThemeID() const { return m_currentThemeId; }
+  const std::vector<engine::VisualEffect*>& VisualEffects() const { return m_visualEffects; }
+  const std::vector<engine::MeshRenderer*>& MeshRenderers() const { return m_meshRenderers; }
+
+ private:
+  void RemoveTheme();
+
+  std::vector<engine::VisualEffect*> m_visualEffects;
+  std::vector<engine::MeshRenderer*> m_meshRenderers;
+  std::vector<engine::VisualEffect*> m_playerPosEffects;
+  std::vector<engine::VisualEffect*> m_cameraPosEffects;
+  std::vector<std::shared_ptr<engine::Material>> m_backgroundMaterials;
+  std::vector<engine::SceneObject*> m_themeObjects;
+  Player* m_player = nullptr;
+  engine::SceneObject* m_camera = nullptr;
+  bool m_trackCamera = false;
+  float m_falloff = FALLOFF_ZOOMED_OUT;
+  float m_scale = 1.0f;
+  float m_halfHeightProportion = 0.5f;
+  engine::Vec2 m_levelStartOffset;
+  std::string m_currentThemeId;
+  std::string m_lastTheme;
+};

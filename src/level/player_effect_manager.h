@@ -1,0 +1,76 @@
+// Keeps the skin's particle and trail effects fed with the orb's motion every frame, switches the
+// particles' emission by the skin's jumping style, and dissolves the orb when its level is done.
+// The prize machine's ball uses it too.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+class RigidBody2D;
+class SpriteRenderer;
+class VisualEffect;
+}  // namespace engine
+class PlayerSkin;
+
+class PlayerEffectManager : public engine::Behaviour {
+ public:
+  static constexpr int UNUSED_VAR = -1;
+  static constexpr float VFX_SPEED = 4.0f;
+
+  // The orb's motion state as the effects see it (the values of Player::State).
+  enum class OrbState { FREE = 0, ATTACHED = 1, LEVEL_COMPLETE = 2, IDLE = 3, SKIN_SELECT = 4 };
+
+  void SetSkin(engine::RigidBody2D* body, std::shared_ptr<const PlayerSkin> skin, engine::VisualEffect* effect,
+               engine::VisualEffect* trailEffect);
+  void Init(engine::RigidBody2D* body, std::shared_ptr<const PlayerSkin> skin, engine::VisualEffect* effect,
+            engine::VisualEffect* trailEffect);
+  void SetInitialized(bool on) { m_initialized = on; }
+  bool IsInitialized() const { return m_initialized; }
+
+  // Each frame from the orb. `closestPoint` is the contact point, `normalVector` the edge normal.
+  void UpdatePlayer(OrbState state, engine::Vec2 velocity, engine::Vec2 closestPoint, engine::Vec2 normalVector,
+                    int clockwise);
+  // Each physics step from the prize machine's ball.
+  void UpdatePrizeMachinePlayer();
+  // Started once by the orb when its level is complete; fades the effects and `sprite` out.
+  engine::Sequence DissolvePlayer(engine::SpriteRenderer* sprite);
+  void OnStartLevel() {}
+
+  float JumpTimer() const { return m_jumpTimer; }
+  void SetJumpTimer(float seconds) { m_jumpTimer = seconds; }
+  void AddJumpTime(float seconds) { m_jumpTimer += seconds; }
+  bool IsDissolved() const { return m_dissolved; }
+  bool HasTrail() const { return m_hasTrail; }
+  bool HasVfx() const { return m_hasVfx; }
+  const std::string& CurrentVisualEffectName() const { return m_currentVisualEffectName; }
+  const PlayerSkin* Skin() const { return m_skin.get(); }
+
+  // The particle rate of the jumping style after `jumpTimer` seconds of flight (none: unchanged).
+  static std::optional<float> FlightSpawnRate(int jumpingStyle, float jumpTimer);
+
+ private:
+  void PrepareParticleProperties();
+  void PrepareTrailProperties();
+
+  engine::RigidBody2D* m_player = nullptr;
+  engine::VisualEffect* m_effect = nullptr;
+  engine::VisualEffect* m_trailEffect = nullptr;
+  std::shared_ptr<const PlayerSkin> m_skin;
+  float m_jumpTimer = 10.0f;
+  int m_vel = UNUSED_VAR, m_velMagnitude = UNUSED_VAR, m_pos = UNUSED_VAR, m_normal = UNUSED_VAR,
+      m_clockwise = UNUSED_VAR, m_posCenter = UNUSED_VAR, m_rateMultiplier = UNUSED_VAR, m_color = UNUSED_VAR;
+  int m_trailPos = UNUSED_VAR, m_trailClockwise = UNUSED_VAR, m_trailPosCenter = UNUSED_VAR,
+      m_trailNormal = UNUSED_VAR, m_trailColor = UNUSED_VAR, m_trailAlphaMultiplier = UNUSED_VAR,
+      m_trailRateMultiplier = UNUSED_VAR;
+  bool m_initialized = false;
+  bool m_dissolved = false;
+  bool m_hasTrail = false;
+  bool m_hasVfx = false;
+  std::string m_currentVisualEffectName;
+};
