@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 #include "engine/geom/rect.h"
 #include "engine/audio/voice_handle.h"
 #include "level/player_input.h"
@@ -108,7 +109,10 @@ class Player : public engine::Behaviour {
   engine::Vec2 GetVelocity() const { return m_velocity; }
   engine::Vec2 NormalVector() const { return m_normalVector; }
   engine::Vec2 GetTangent() const { return m_tangentVector * static_cast<float>(m_clockwise); }
-  engine::Vec2 Position() const;
+  engine::Vec2 Position() const {
+    const engine::Vec3 p = GetTransform().Position();
+    return {p.x, p.y};
+  }
   engine::SpriteRenderer* SpriteRenderer() const { return m_spriteRenderer; }
   PlayerEffectManager* EffectManager() const { return m_playerEffectManager; }
   NextBlobPointer* BlobPointer() const { return m_blobPointer; }
