@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 
 #include "engine/core/display.h"
@@ -26,7 +27,13 @@ bool StopAsked(const RuntimeSettings& s, Engine& engine) {
 // Asks for the screenshot before the frame it is of, so the renderer reads that frame's picture.
 void RunFrame(const RuntimeSettings& s, Engine& engine, Renderer& renderer, long long frame) {
   if (!s.screenshotPath.empty() && frame == s.screenshotFrame) renderer.RequestScreenshot(s.screenshotPath);
+  if (!s.onFrameTimed) {
+    engine.Frame();
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
   engine.Frame();
+  s.onFrameTimed(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void FitDisplayToWindow(const SdlWindow& window, SdlInput& input) {

@@ -21,6 +21,8 @@ struct RuntimeSettings {
   std::string screenshotPath;    // written after frame `screenshotFrame`
   long long screenshotFrame = -1;
   const std::atomic<bool>* stopRequested = nullptr;  // set from a signal handler
+  // Told how long each frame took (input, update, physics, render; seconds of real time): benchmarks.
+  std::function<void(double seconds)> onFrameTimed;
 };
 
 class AppRuntime {
