@@ -27,6 +27,7 @@
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/preference_store.h"
 #include "level/level_check.h"
+#include "ui/ui_demo.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ constexpr const char* USAGE =
     "  --at-frame N        the frame of --screenshot (default: the last of --frames, else 0)\n"
     "  --demo audio        play the sound bank's showcase once loading is done\n"
     "  --demo render       show the engine's picture test scene over the game\n"
+    "  --demo ui           once loading is done, show a dialog again and again (tap a button to close it)\n"
     "  --level-check       (with --headless) build every level, show its groups on the beat, light\n"
     "                      every blob, print one line per level, exit 0 when all complete\n"
     "  --only ID,ID        with --level-check: just these levels\n"
@@ -121,8 +123,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.audioBuffer = static_cast<int>(frames);
     } else if (a == "--demo") {
       if (!next(o.demo)) return false;
-      if (o.demo != "audio" && o.demo != "render") {
-        std::cerr << "orbdream: the demos are \"audio\" and \"render\", not \"" << o.demo << "\"\n";
+      if (o.demo != "audio" && o.demo != "render" && o.demo != "ui") {
+        std::cerr << "orbdream: the demos are \"audio\", \"render\" and \"ui\", not \"" << o.demo << "\"\n";
         return false;
       }
     } else if (a == "--level-check") {
@@ -208,6 +210,7 @@ int RunGame(const Options& o) {
     RegisterGameBuilders();
     engine::SceneObject::Create("Main")->AddComponent<Main>();
     if (o.demo == "render") engine::RenderDemo::Build();
+    if (o.demo == "ui") Qel::UiDemo::Build();
     if (o.levelCheck) {
       LevelCheck::SetOnly(o.only);
       engine::SceneObject::Create("LevelCheck")->AddComponent<LevelCheck>();

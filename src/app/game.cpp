@@ -36,6 +36,7 @@
 #include "services/stats_feature.h"
 #include "ui/qel_ui.h"
 #include "ui/ui_builders.h"
+#include "ui/ui_economy_dialogs.h"
 #include "util/entities/entity_manager.h"
 #include "util/entities/particle_manager.h"
 #include "util/localisation/localisation.h"
@@ -178,6 +179,8 @@ engine::Sequence Game::CoLoadGame() {
     m_ui = ui->GetComponent<Qel::QelUI>();
   if (Qel::QelUI* ui = m_ui.Get()) ui->Init();
   else engine::Log::Error(std::string("Game: the UI root \"") + Qel::UiBuilders::UI_ROOT + "\" could not be made");
+  m_economyDialogs = std::make_unique<UiEconomyDialogs>(m_ui.Get());
+  m_economy->SetDialogs(m_economyDialogs.get());
   // 17.
   InitGameStates();
   // 18.

@@ -15,6 +15,7 @@ class Inventory;
 class SongManager;
 class RemoteConfigLevel;
 class EconomyManager;
+class UiEconomyDialogs;
 class PlayerSave;
 namespace Qel {
 class OnboardingManager;
@@ -111,6 +112,8 @@ class Game : public Qel::GameQel {
   std::unique_ptr<Qel::Entities::ParticleManager> m_particles;
   std::unique_ptr<GameStateMachine> m_gameState;
   std::unique_ptr<::Inventory> m_inventory;
+  // The economy's prompts on the UI root's dialogs; declared before the economy, which observes it.
+  std::unique_ptr<UiEconomyDialogs> m_economyDialogs;
   std::unique_ptr<::EconomyManager> m_economy;
   std::string m_selectedLevel;
   bool m_supportsVisualEffects = false;

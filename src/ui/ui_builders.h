@@ -1,6 +1,7 @@
 // The UI root's scene builders, registered with engine::Resources: "Ui/ui" (the root: a UI camera
-// and the screen canvas, with the QelUI), "dialogGeneric" (the generic dialog) and "Ui/waitBlocker"
-// (the waiting blocker). Their looks come from engine::UiStyle.
+// and the screen canvas, with the QelUI), "dialogGeneric" (the generic dialog), "Ui/waitBlocker"
+// (the waiting blocker) and the game's own dialogs. Their looks come from engine::UiStyle; every
+// dialog shares the generic one's dimmed backdrop and glowing panel.
 #pragma once
 
 namespace Qel {
@@ -10,10 +11,23 @@ class UiBuilders {
   static constexpr const char* UI_ROOT = "Ui/ui";
   static constexpr const char* DIALOG_GENERIC = "dialogGeneric";
   static constexpr const char* WAIT_BLOCKER = "Ui/waitBlocker";
+  static constexpr const char* DIALOG_CONVERSION = "Ui/uiDialogConversion";
+  static constexpr const char* DIALOG_RESTORE_ENERGY = "Ui/uiDialogRestoreEnergy";
+  static constexpr const char* DIALOG_PRIZE_ENTRY = "Ui/uiDialogPrizeEntry";
+  static constexpr const char* DIALOG_NOTIFICATIONS = "Ui/uiDialogNotifications";
+  static constexpr const char* DIALOG_WHATS_NEW = "Ui/uiDialogWhatsNew";
+  static constexpr int WHATS_NEW_ITEM_COUNT = 3;
+
+  // The dialogs' own texts.
+  static constexpr const char* TERM_NOT_NOW = "GAME/NOT_NOW";
+  static constexpr const char* TERM_SHOP = "GAME/SHOP";
+  static constexpr const char* TERM_RESTORE_ENERGY_BODY = "GAME/RESTORE_ENERGY_BODY";
+  static constexpr const char* TERM_NOTIFICATIONS_ALLOW = "GAME/NOTIFICATIONS_ALLOW";
+  static constexpr const char* TERM_WHATS_NEW_ITEM_PREFIX = "GAME/WHATS_NEW_ITEM_";  // + 0 .. WHATS_NEW_ITEM_COUNT - 1
   static constexpr float UI_CAMERA_DEPTH = 100.0f;  // drawn after the world's cameras
   static constexpr float UI_ROOT_Z = -500.0f;       // world units: the UI root sits behind the world
 
-  // Registers the three builders (again is harmless).
+  // Registers the builders, and the textures of the inventory's currency icons (again is harmless).
   static void Register();
 };
 

@@ -46,4 +46,13 @@ struct UIDialogSetupCustom : UIDialogSetupBase {
 
 struct UIDialogSetupCustomDefault : UIDialogSetupCustom<UIDialogBase> {};
 
+// The consent questions: which one to ask and whether this is the first asking. The asset is the
+// UI root's consent dialog ("dialogConsent"); the consent dialog reads these fields in its own
+// set-up, and while no such asset exists the question is answered NO like any missing dialog.
+struct UIDialogConsentSetup : UIDialogSetupCustom<UIDialogBase> {
+  enum class Variations : int { AGE = 0, SERVER_TRACKING = 1, TARGETTED_ADS = 2 };
+  Variations variation = Variations::AGE;
+  bool firstTime = false;
+};
+
 }  // namespace Qel

@@ -1,5 +1,6 @@
-// The generic dialog on a real GL window under Xvfb: the dim backdrop over the screen, the glowing
-// panel where the layout puts it and its title's ink inside the title's box. Set
+// The dialogs on a real GL window under Xvfb: the dim backdrop over the screen, the glowing panel
+// where the layout puts it and its title's ink inside the title's box; the restore-energy dialog's
+// panel, energy icon and amount where its layout puts them. Set
 // ORBDREAM_KEEP_SCREENSHOTS=1 to keep the picture (its path is printed).
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include "qel_ui_test_support.h"
 #include "support/gl_window_rig.h"
 #include "support/xvfb_display.h"
+#include "ui/dialog_extensions.h"
+#include "ui/ui_dialog_restore_energy.h"
 
 namespace {
 
@@ -43,6 +46,18 @@ class UiDialogScreenshotTest : public ui_test::QelUiFixture {
   }
 
   engine::Image Shoot() { return m_gl.Shoot(m_engine.GetScene(), "orbdream_dialog"); }
+  // Pixels of `image` inside the canvas box [lo, hi] that pass `ink`.
+  template <typename Ink>
+  int CountIn(const engine::Image& image, Vec2 lo, Vec2 hi, Ink ink) const {
+    const Vec2 a = Screen(lo), b = Screen(hi);
+    int n = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+      for (int x = 0; x < WIDTH; ++x) {
+        const float sx = static_cast<float>(x), sy = static_cast<float>(HEIGHT - 1 - y);
+        if (sx >= a.x && sx <= b.x && sy >= a.y && sy <= b.y && ink(image.ColorAt(x, y))) ++n;
+      }
+    return n;
+  }
   engine::Rgba At(const engine::Image& image, Vec2 canvasPoint) const {
     const Vec2 s = Screen(canvasPoint);
     return image.ColorAt(static_cast<int>(s.x), HEIGHT - 1 - static_cast<int>(s.y));
@@ -132,6 +147,35 @@ TEST_F(UiDialogScreenshotTest, TheWaitingBlockerDimsTheScreenWithARingInTheMiddl
   EXPECT_GE(ringPixels, 30) << "lit all the way round";
   const engine::Rgba far = At(shot, {0, 200});
   EXPECT_NEAR(far.b, corner.b, 0.03f) << "nothing drawn away from the ring";
+}
+
+TEST_F(UiDialogScreenshotTest, TheRestoreEnergyDialogsPanelIconAndAmountAreDrawnWhereTheLayoutPutsThem) {
+  Qel::DialogExtensions::ShowRestoreEnergyDialog(Dialogs(), 7, true, nullptr);
+  auto* dialog = dynamic_cast<Qel::UIDialogRestoreEnergy*>(Dialogs().CurrentDialog());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(UntilShown() || dialog->m_button1->Interactable());
+  Frames(40);
+  const engine::Image shot = Shoot();
+  ASSERT_EQ(shot.width, WIDTH);
+
+  // The panel: 600 x 640 centred at (0, 20), a violet face with a light rim just outside it.
+  const engine::Rgba face = At(shot, {-285, 20});
+  EXPECT_GT(face.b, 0.12f);
+  EXPECT_GT(face.b, face.r * 1.5f);
+  EXPECT_GT(At(shot, {-304, 20}).b, face.b + 0.05f);
+  EXPECT_LT(At(shot, {0, -520}).b, 0.08f) << "only the dim backdrop below the panel";
+
+  // The energy bolt (yellow, its own colours) in its 115-unit box centred at (-45, -10); the
+  // amount (warm accent ink) in its 140 x 120 box centred at (85, -10).
+  auto yellow = [](const engine::Rgba& c) { return c.r > 0.75f && c.g > 0.55f && c.b < 0.35f; };
+  auto accent = [](const engine::Rgba& c) { return c.r > 0.75f && c.g > 0.65f && c.b > 0.3f && c.b < 0.7f; };
+  const int bolt = CountIn(shot, {-103, -68}, {13, 48}, yellow);
+  EXPECT_GT(bolt, 300) << "the bolt fills a good part of its box";
+  EXPECT_EQ(CountIn(shot, {-300, 120}, {300, 330}, yellow), 0) << "no bolt up by the title";
+  const int amount = CountIn(shot, {15, -70}, {155, 50}, accent);
+  EXPECT_GT(amount, 40) << "the amount's ink";
+  EXPECT_EQ(CountIn(shot, {-300, 140}, {-130, 330}, accent), 0) << "nothing warm at the panel's top left";
+  EXPECT_EQ(dialog->m_rechargeAmount->Text(), "7");
 }
 
 }  // namespace
