@@ -14,6 +14,10 @@ class Player;
 class NextBlobPointer : public engine::Behaviour {
  public:
   static constexpr float SHOW_DELAY = -10.0f;
+  static constexpr float VIEW_INSET = 0.5f;     // world units kept clear at the view's edges
+  static constexpr float TIMER_SPEED = 2.0f;    // show-timer units per second
+  static constexpr float PULSE_SPEED = 6.0f;    // radians per second of the brightness pulse
+  static constexpr float PULSE_BRIGHTNESS = 3.0f;
 
   void Init(Player* parent);
   void UpdatePointer();
@@ -21,6 +25,8 @@ class NextBlobPointer : public engine::Behaviour {
   void Hide();
   float ShowTimer() const { return m_showTimer; }
   bool IsShowing() const;
+  engine::SpriteRenderer* Sprite() const { return m_sprite; }
+  engine::Rgba BaseColor() const { return m_color; }
 
   // The vector from the camera to the target, scaled down so that it ends on the first edge of
   // `view` (centred on the camera) it crosses, horizontally first; `clamped` says whether it had to be.

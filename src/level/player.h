@@ -14,10 +14,13 @@
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/geom/rect.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/voice_handle.h"
+#include "engine/core/json_record.h"
 #include "level/player_input.h"
 
 namespace engine {
+class Audio;
 class CircleCollider2D;
 class Collider2D;
 class RigidBody2D;
@@ -55,15 +58,21 @@ class IPlayerHost {
 struct PlayerTuning {
   float skinSpeed = 1.0f, sineSpeed = 1.5f, sineMag = 0.5f;
   float scale = 0.6f;
-  float jumpPower = 14.0f;
+  float jumpPower = 12.0f;
   float squash = 0.02f, squashSpeed = 300.0f, squashDamp = 0.85f, squashJumpJiggle = 0.3f, squashJumpStretch = 0.01f;
-  float airMaxSpeed = 14.0f, airAccel = 30.0f;
+  float airMaxSpeed = 14.0f, airAccel = 45.0f;
   float dockingDistance = 4.0f, dockingDamp = 0.9f;
   float targetLead = 0.5f;
   float preferenceForUnlitDistance = 4.0f, preferenceForOtherBlobs = 3.0f, preferenceForForwardBlobs = 3.0f;
   float minGrindSpeed = 3.0f, maxGrindSpeed = 9.0f, minGrindSize = 8.0f, maxGrindSize = 60.0f, grindDamp = 0.95f;
   float soundVolume = 0.5f, soundSpeed = 0.97f, soundMinCutoff = 400.0f, soundMaxCutoff = 3000.0f, soundWidth = 200.0f;
-  std::string sprite = "orb";
+  std::string sprite = "Sprites/circle";  // a texture name (engine::TextureLibrary)
+
+  ENGINE_JSON_RECORD(PlayerTuning, skinSpeed, sineSpeed, sineMag, scale, jumpPower, squash, squashSpeed, squashDamp,
+                     squashJumpJiggle, squashJumpStretch, airMaxSpeed, airAccel, dockingDistance, dockingDamp,
+                     targetLead, preferenceForUnlitDistance, preferenceForOtherBlobs, preferenceForForwardBlobs,
+                     minGrindSpeed, maxGrindSpeed, minGrindSize, maxGrindSize, grindDamp, soundVolume, soundSpeed,
+                     soundMinCutoff, soundMaxCutoff, soundWidth, sprite)
 };
 
 class Player : public engine::Behaviour {
@@ -74,6 +83,16 @@ class Player : public engine::Behaviour {
   static constexpr float DRAG = 0.95f;
   static constexpr float EARLY_JUMP_LENIENCE = 0.15f;  // seconds
   static constexpr const char* RIPPLE_EVENT = "playRipple";
+  static constexpr const char* GRIND_NOISE = "whiteNoise";
+  static constexpr const char* COMPLETE_WARNING = "Player Should not be switching out of Complete state.";
+  static constexpr const char* NO_TRACKS_ERROR =
+      "m_tracks is null. Maybe Player has not been init for level. Cannot be in this state.";
+  static constexpr int MAX_OVERLAPS = 2;               // colliders the jump's overlap query looks at
+  static constexpr float JUMP_MOMENTUM = 2.0f;         // world units per second of grinding kept in a jump
+  static constexpr float DOCKING_DELAY = 0.2f;         // seconds without pull towards the blob just left
+  static constexpr float TAP_PULSE_SCALE = 1.2f;
+  static constexpr float TAP_PULSE_UP_SECONDS = 0.05f;
+  static constexpr float TAP_PULSE_DOWN_SECONDS = 0.2f;
 
   enum class State { FREE = 0, ATTACHED = 1, LEVEL_COMPLETE = 2, IDLE = 3, SKIN_SELECT = 4 };
   enum class Equippables { FIRST = 0, SKIN = 0, THEME = 1, TOTAL = 2 };
@@ -129,6 +148,27 @@ class Player : public engine::Behaviour {
   void SetTuning(const PlayerTuning& tuning) { m_tuning = tuning; }
   PlayerInput& Input() { return m_input; }
   const PlayerSkin* CurrentSkin() const { return m_currentSkin.get(); }
+  bool FinishedInit() const { return m_finishedInit; }
+  bool OnFreshBlob() const { return m_onFreshBlob; }
+  float SquashMag() const { return m_squashMag; }
+  engine::Vec2 ClosestPoint() const { return m_closestPoint; }
+  engine::SceneObject* Scaler() const { return m_scaler; }
+  engine::VisualEffect* Vfx() const { return m_visualEffect; }
+  engine::VisualEffect* TrailVfx() const { return m_trailVisualEffect; }
+  engine::RigidBody2D* Body() const { return m_rigidbody; }
+  engine::CircleCollider2D* Collider() const { return m_collider; }
+  const std::string& OriginalSprite() const { return m_originalSprite; }
+  engine::Rgba OriginalColor() const { return m_originalColor; }
+
+  // The grind noise: its voice (none without audio), filter cutoff (Hz) and volume now.
+  std::optional<engine::VoiceHandle> GrindVoice() const { return m_sound; }
+  float SoundCutoff() const { return m_soundCutoff; }
+  float SoundTargetCutoff() const { return m_soundTargetCutoff; }
+  float SoundTargetVolume() const { return m_soundTargetVolume; }
+  float SoundVolume() const { return m_soundVolumeNow; }
+  // Where the grind noise plays: by default the game's audio object and the sound bank's
+  // "whiteNoise". Tests and tools can set their own (null audio: the game's again).
+  static void SetGrindNoiseSource(engine::Audio* audio, engine::AudioClipPtr clip);
 
   // The input reader's callback: a unit direction for a swipe, none for a tap.
   void OnJumpInput(std::optional<engine::Vec2> direction);
@@ -136,6 +176,13 @@ class Player : public engine::Behaviour {
   bool Jump(std::optional<engine::Vec2> swipeDirection);
   // The blob the orb would fly to now.
   Blob* GetTargetCollider() const;
+  // How much the orb dislikes `blob` as its next target (lower wins); none when the blob is not
+  // close to the orb or has no outline.
+  std::optional<float> TargetScore(const Blob& blob) const;
+  // The velocity retention of the docking pull per 1/60 s at `squaredDistance` from the target's
+  // edge; towards the blob just left it is off for 0.2 s of `jumpTimer` and full from 1.2 s.
+  static float DockingRetention(float squaredDistance, bool towardsBlobJustLeft, float jumpTimer,
+                                const PlayerTuning& tuning);
 
   // Skins.
   void InitPlayerEquippables();
@@ -160,6 +207,15 @@ class Player : public engine::Behaviour {
   void FaceVelocity();
   void TapPulse();
   void MoveBody(engine::Vec2 position);
+  void StartGrindNoise();
+  void StopGrindNoise();
+  void ApplyVfxModifiers(const PlayerSkin& skin);
+  void SendRipple();
+  float JumpTimer() const;
+  const Level* PlayedLevel() const;
+  std::optional<engine::Vec2> ClosestPointOn(const Blob& blob, engine::Vec2 point) const;
+  float OrbRadius() const;
+  static engine::Audio* GrindAudio();
 
   IPlayerHost* m_host = nullptr;
   PlayerTuning m_tuning;
@@ -202,4 +258,7 @@ class Player : public engine::Behaviour {
   std::string m_originalSprite;
   std::shared_ptr<const PlayerSkin> m_currentSkin;
   bool m_dissolveStarted = false;
+
+  static inline engine::Audio* s_grindAudio = nullptr;
+  static inline engine::AudioClipPtr s_grindClip;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
+#include "engine/core/tween.h"
 
 namespace engine {
 class RigidBody2D;
@@ -22,6 +23,22 @@ class PlayerEffectManager : public engine::Behaviour {
  public:
   static constexpr int UNUSED_VAR = -1;
   static constexpr float VFX_SPEED = 4.0f;
+  static constexpr float DISSOLVE_SECONDS = 0.5f;
+  static constexpr float BURST_RATE = 4.0f;        // spawn-rate multiplier right after a jump
+  static constexpr float BURST_SECONDS = 0.5f;     // how long the burst takes to settle
+  static constexpr float REDUCED_RATE = 0.4f;      // REDUCE_RATE's rate once settled
+
+  // The properties an orb effect may declare (each is optional).
+  static constexpr const char* PROP_VELOCITY = "velocity";                     // vector 3
+  static constexpr const char* PROP_VELOCITY_MAGNITUDE = "velocityMagnitude";  // float
+  static constexpr const char* PROP_POSITION = "position";                     // vector 3
+  static constexpr const char* PROP_POSITION_CENTER = "positionCenter";        // vector 3
+  static constexpr const char* PROP_NORMAL = "normal";                         // vector 2
+  static constexpr const char* PROP_CLOCKWISE = "clockwise";                   // int
+  static constexpr const char* PROP_SPAWN_RATE = "spawnRateMultiplier";        // float
+  static constexpr const char* PROP_COLOR = "color";                           // vector 4
+  static constexpr const char* PROP_COLOR_TRAIL = "colorTrail";                // vector 4
+  static constexpr const char* PROP_ALPHA_TRAIL = "alphaTrailMultiplier";      // float
 
   // The orb's motion state as the effects see it (the values of Player::State).
   enum class OrbState { FREE = 0, ATTACHED = 1, LEVEL_COMPLETE = 2, IDLE = 3, SKIN_SELECT = 4 };
@@ -50,6 +67,11 @@ class PlayerEffectManager : public engine::Behaviour {
   bool HasVfx() const { return m_hasVfx; }
   const std::string& CurrentVisualEffectName() const { return m_currentVisualEffectName; }
   const PlayerSkin* Skin() const { return m_skin.get(); }
+  engine::VisualEffect* Effect() const { return m_effect; }
+  engine::VisualEffect* TrailEffect() const { return m_trailEffect; }
+  // The property id the particle effect (or trail) answers to, UNUSED_VAR when it lacks it.
+  int ParticlePropertyId(const char* name) const;
+  int TrailPropertyId(const char* name) const;
 
   // The particle rate of the jumping style after `jumpTimer` seconds of flight (none: unchanged).
   static std::optional<float> FlightSpawnRate(int jumpingStyle, float jumpTimer);
@@ -57,6 +79,8 @@ class PlayerEffectManager : public engine::Behaviour {
  private:
   void PrepareParticleProperties();
   void PrepareTrailProperties();
+  engine::Vec3 BodyPosition() const;
+  void KillTweens();
 
   engine::RigidBody2D* m_player = nullptr;
   engine::VisualEffect* m_effect = nullptr;
@@ -73,4 +97,5 @@ class PlayerEffectManager : public engine::Behaviour {
   bool m_hasTrail = false;
   bool m_hasVfx = false;
   std::string m_currentVisualEffectName;
+  engine::TweenHandle m_rateTween, m_alphaTween, m_colorTween;
 };
