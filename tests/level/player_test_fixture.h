@@ -89,15 +89,20 @@ class TestAssetRoot {
     m_root = fs::temp_directory_path() /
              ("orbdream_player_test_" + std::to_string(::getpid()) + "_" + std::to_string(s_made++));
     fs::remove_all(m_root);
-    fs::create_directories(m_root / "Effects");
     const fs::path real = ORBDREAM_ASSET_DIR;
+    // The folders tests write into are real folders of links, so nothing lands in the game's assets.
+    const auto writable = [](const std::string& name) { return name == "Effects" || name == "PlayerSkins"; };
     for (const auto& entry : fs::directory_iterator(real)) {
       const std::string name = entry.path().filename().string();
-      if (name == "Effects" || (!withTuning && name == "Prefabs")) continue;
+      if (writable(name) || (!withTuning && name == "Prefabs")) continue;
       fs::create_directory_symlink(entry.path(), m_root / name);
     }
-    for (const auto& entry : fs::directory_iterator(real / "Effects"))
-      fs::create_symlink(entry.path(), m_root / "Effects" / entry.path().filename());
+    for (const char* folder : {"Effects", "PlayerSkins"}) {
+      fs::create_directories(m_root / folder);
+      if (!fs::is_directory(real / folder)) continue;
+      for (const auto& entry : fs::directory_iterator(real / folder))
+        fs::create_symlink(entry.path(), m_root / folder / entry.path().filename());
+    }
     Write("Effects/testOrbFull", FULL_EFFECT);
     Write("Effects/testOrbTrail", TRAIL_EFFECT);
     Write("Effects/testOrbBare", BARE_EFFECT);
