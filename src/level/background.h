@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 class Material;
@@ -16,6 +17,7 @@ class SceneObject;
 class VisualEffect;
 }  // namespace engine
 class Player;
+struct Theme;
 
 class Background : public engine::Behaviour {
  public:
@@ -31,7 +33,8 @@ class Background : public engine::Behaviour {
   void ApplyTheme(const std::string& themeId);
   void OnLevelStart(float time);
   void OnLevelComplete(float time);
-  void SetPlayer(Player* player) { m_player = player; }
+  // The orb whose position the theme's effects follow; an orb that has been destroyed reads as none.
+  void SetPlayer(Player* player);
   void TrackCamera(bool on) { m_trackCamera = on; }
   bool IsTrackingCamera() const { return m_trackCamera; }
   // Where the level's start helper lies, for the camera tracking above.
@@ -43,9 +46,26 @@ class Background : public engine::Behaviour {
   const std::string& CurrentThemeID() const { return m_currentThemeId; }
   const std::vector<engine::VisualEffect*>& VisualEffects() const { return m_visualEffects; }
   const std::vector<engine::MeshRenderer*>& MeshRenderers() const { return m_meshRenderers; }
+  const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials() const { return m_backgroundMaterials; }
+  // The theme's effects that take the orb's and the camera's positions.
+  const std::vector<engine::VisualEffect*>& PlayerPosEffects() const { return m_playerPosEffects; }
+  const std::vector<engine::VisualEffect*>& CameraPosEffects() const { return m_cameraPosEffects; }
+
+  // The backdrop's uniform scale that fills the view: the view's height at the backdrop's distance.
+  static float BackdropScale(float backdropDepth, float cameraDepth, float halfHeightProportion);
+
+  // Effect properties and the material and shader values the background feeds.
+  static constexpr const char* PLAYER_POSITION = "playerPosition";
+  static constexpr const char* CAMERA_POSITION = "cameraPosition";
+  static constexpr const char* ORIGIN = "origin";
+  static constexpr const char* FALLOFF = "falloff";
 
  private:
+  static engine::SceneObject* Build(engine::SceneObject* parent);
   void RemoveTheme();
+  void InstantiateTheme(const Theme& theme);
+  void FeedPosition(const std::vector<engine::VisualEffect*>& effects, int id, engine::Vec3 position);
+  void TweenFalloff(float from, float to, float time);
 
   std::vector<engine::VisualEffect*> m_visualEffects;
   std::vector<engine::MeshRenderer*> m_meshRenderers;
@@ -62,4 +82,9 @@ class Background : public engine::Behaviour {
   engine::Vec2 m_levelStartOffset;
   std::string m_currentThemeId;
   std::string m_lastTheme;
+  int m_idPlayerPos = 0;
+  int m_idCameraPos = 0;
+  int m_idOrigin = 0;
+  int m_idFalloff = 0;
+  engine::ObjectRef<Player> m_playerRef;
 };

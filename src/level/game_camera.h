@@ -10,21 +10,36 @@
 #include <optional>
 
 #include "engine/core/component.h"
+#include "engine/core/easing.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/sequence.h"
 #include "engine/geom/rect.h"
+#include "level/player.h"
 #include "util/tweening/ease_kind.h"
 
 namespace engine {
 class Camera;
+class Material;
 class MeshRenderer;
 class RenderTexture;
 class Texture;
 }  // namespace engine
 class Background;
 class Blob;
+class BlobEdgeRender;
 class Level;
-class Player;
+
+// The camera's asset settings, read from "Prefabs/camera" when that asset exists (else these).
+struct GameCameraTuning {
+  float fieldOfView = 60.0f;          // degrees, vertical
+  float drag = 0.02f;                 // fraction of the way moved per frame in play
+  float freeAnticipation = 0.25f;     // seconds of flight looked ahead
+  float attachedAnticipation = 2.0f;  // world units looked ahead along the edge
+  float closestBlobZoomDistance = 2.0f;
+  float closestBlobMoveFactor = 3.0f;
+  float closestBlobZoomFactor = 1.35f;
+};
 
 class GameCamera : public engine::Behaviour {
  public:
@@ -68,8 +83,10 @@ class GameCamera : public engine::Behaviour {
   engine::Sequence CoFade(float halfTime, bool zoneFade);
   void DoInitialFade();
   void SetSkinOffset(float value);
-  void SetTrack(Blob* blob) { m_blob = blob; }
-  Blob* Track() const { return m_blob; }
+  // The blob the orb is docked on (the orb's host sets it on landing; Blob::s_onDetatch clears it).
+  // A blob that has been destroyed reads as none.
+  void SetTrack(Blob* blob);
+  Blob* Track() const;
 
   engine::Camera* Camera() const { return m_camera; }
   engine::Vec2 Position() const;
@@ -90,6 +107,16 @@ class GameCamera : public engine::Behaviour {
   void SetBackground(Background* background) { m_background = background; }
   bool IsFading() const { return m_fading; }
 
+  // The full-screen fade quads (for the lead's wiring and tests): hidden = renderer disabled.
+  engine::MeshRenderer* Fader() const { return m_fader; }
+  engine::MeshRenderer* ZoneFader() const { return m_zoneFader; }
+  engine::MeshRenderer* InitialFader() const { return m_initialFader; }
+  engine::Camera* BackgroundCamera() const { return m_backgroundCamera; }
+  BlobEdgeRender* EdgeRender() const { return m_edgeRender; }
+  engine::Vec2 LeadingPos() const { return m_leadingPos; }
+  float SkinOffset() const { return m_skinOffset; }
+  const GameCameraTuning& Tuning() const { return m_tuning; }
+
   // The camera position and depth that frame `bounds` (already moved by the level's position) on a
   // screen of `screenAspect` = width / height, for a tan(vertical fov / 2) of `halfHeightProportion`.
   static engine::Vec3 RevealTarget(engine::Rect bounds, float screenAspect, float halfHeightProportion);
@@ -97,16 +124,44 @@ class GameCamera : public engine::Behaviour {
   static float PrizeTargetDepth(float distanceToBall, float ballX, float halfWidthProportion);
   // The depth of a zoom level from the current depth.
   static float ZoomDepth(ZoomLevel level, float currentDepth);
+  // Where the camera looks ahead of the orb: in flight along its velocity, docked along its
+  // direction of travel on the edge, floating on the skin screen straight up; otherwise at the orb.
+  static engine::Vec2 AnticipationPoint(Player::State state, engine::Vec2 position, engine::Vec2 velocity,
+                                        engine::Vec2 tangent, float freeAnticipation, float attachedAnticipation);
+  // A docked blob smaller than 1.5 normal half-extents each way draws the look-ahead point halfway
+  // to its centre; bigger (or empty) bounds leave it.
+  static engine::Vec2 CentreOnSmallBlob(engine::Vec2 anticipation, engine::Rect blobBounds,
+                                        engine::Vec2 normalHalfExtents);
+  // How far `blob` lies outside the view of the normal depth centred on `camera` (negative: inside).
+  static float OutsideNormalView(engine::Vec2 blob, engine::Vec2 camera, engine::Vec2 normalHalfExtents);
+  // For a blob `outside` units out of the normal view in direction `direction` (unit): the offset
+  // the view leads by and the depth it zooms out to.
+  struct BlobLead {
+    engine::Vec2 offset;
+    float depth = NORMAL_DISTANCE;
+  };
+  static BlobLead ClosestBlobLead(float outside, engine::Vec2 direction, float aspect, float zoomDistance,
+                                  float moveFactor, float zoomFactor);
 
   void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
+  static engine::SceneObject* Build(engine::SceneObject* parent);
   void PlayUpdate();
   void PrizeUpdate();
   void SkinSelectUpdate();
   void CompletionUpdate();
   void RefreshVisualBounds();
+  void RefreshScreenMetrics();
   void KillTweens();
+  void MoveTo(engine::Vec3 target, float seconds, std::optional<engine::Ease> ease);
+  void SetFaderColor(engine::MeshRenderer* fader, engine::Rgba color);
+  bool PlayIsPaused() const { return m_isPaused && m_isPaused(); }
+  Player* LivePlayer() const { return m_playerRef.Get(); }
+  Level* LiveLevel() const { return m_levelRef.Get(); }
+  void SetPlayer(Player* player);
+  void SetLevel(Level* level);
 
   std::function<Player*()> m_orbSource;
   std::function<bool()> m_isPaused;
@@ -142,4 +197,21 @@ class GameCamera : public engine::Behaviour {
   float m_halfHeightProportion = 0.5f;
   float m_halfWidthProportion = 0.28f;
   bool m_fading = false;
+
+  // What the fields above point at may be destroyed under the camera (the playing state destroys
+  // the orb and the level when it leaves): these notice it.
+  engine::ObjectRef<Player> m_playerRef;
+  engine::ObjectRef<Level> m_levelRef;
+  engine::ObjectRef<Blob> m_blobRef;
+  GameCameraTuning m_tuning;
+  BlobEdgeRender* m_edgeRender = nullptr;
+  int m_fadesRunning = 0;
+  // Per fader (normal, zone): the newest fade; an older one that a new fade took over leaves the
+  // fader to it when it ends.
+  int m_fadeGeneration[2] = {0, 0};
+  int m_screenWidth = 0;   // the screen size the metrics were taken for, pixels
+  int m_screenHeight = 0;
+  int m_renderWidth = 0;
+  int m_renderHeight = 0;
+  static GameCamera* s_detachOwner;  // the camera whose hook Blob::s_onDetatch holds
 };

@@ -71,6 +71,7 @@ void VisualEffect::BuildEmitters() {
     const EffectEmitter& e = m_asset->emitters[i];
     EmitterSlot& slot = m_emitters[i];
     slot.object = SceneObject::Create(e.name, GetSceneObject());
+    slot.object->SetLayer(GetSceneObject()->Layer());  // drawn by the cameras that see the effect
     slot.object->GetTransform().SetLocalPosition(e.offset);
     ParticleSystemSettings settings = e.settings;
     settings.playOnAwake = false;  // the effect's events start its emitters
