@@ -89,6 +89,7 @@ class TestAssetRoot {
     m_root = fs::temp_directory_path() /
              ("orbdream_player_test_" + std::to_string(::getpid()) + "_" + std::to_string(s_made++));
     fs::remove_all(m_root);
+    fs::create_directories(m_root);
     const fs::path real = ORBDREAM_ASSET_DIR;
     // The folders tests write into are real folders of links, so nothing lands in the game's assets.
     const auto writable = [](const std::string& name) { return name == "Effects" || name == "PlayerSkins"; };
