@@ -26,6 +26,7 @@
 #include "engine/platform/app_runtime.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/preference_store.h"
+#include "level/autoplay_bot.h"
 #include "level/level_check.h"
 #include "ui/ui_demo.h"
 
@@ -55,6 +56,9 @@ struct Options {
   long long screenshotFrame = -1;
   bool levelCheck = false;
   std::vector<std::string> only;
+  std::string play;
+  bool autoplay = false;
+  bool bench = false;
 };
 
 constexpr const char* USAGE =
@@ -81,6 +85,11 @@ constexpr const char* USAGE =
     "  --level-check       (with --headless) build every level, show its groups on the beat, light\n"
     "                      every blob, print one line per level, exit 0 when all complete\n"
     "  --only ID,ID        with --level-check: just these levels\n"
+    "  --play ID           go straight into level ID once loading is done (\"tutorial\": the tutorial)\n"
+    "  --autoplay          the bot plays; it prints one line per finished level (id, blobs, seconds,\n"
+    "                      jumps, coins) and, with --play and no --frames, ends the run after it\n"
+    "  --bench             (with --play) the bot plays the level; then the median and 99th-percentile\n"
+    "                      frame times are printed\n"
     "  --help              this text\n";
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -136,6 +145,17 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         if (comma > at) o.only.push_back(v.substr(at, comma - at));
         at = comma + 1;
       }
+    } else if (a == "--play") {
+      if (!next(o.play)) return false;
+      if (o.play.empty()) {
+        std::cerr << "orbdream: --play wants a level id\n";
+        return false;
+      }
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--bench") {
+      o.bench = true;
+      o.autoplay = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--window") {
@@ -196,6 +216,20 @@ int PrintSave(const std::string& dataDir) {
   return 0;
 }
 
+// The median and 99th percentile of the frames after loading (the first two seconds are skipped).
+void PrintFrameTimes(std::vector<double> times) {
+  const size_t skip = std::min<size_t>(times.size(), 120);
+  times.erase(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(skip));
+  if (times.empty()) {
+    std::cout << "bench: no frames measured\n";
+    return;
+  }
+  std::sort(times.begin(), times.end());
+  auto at = [&](double q) { return times[std::min(times.size() - 1, static_cast<size_t>(q * static_cast<double>(times.size())))] * 1000.0; };
+  std::printf("bench: %zu frames, median %.3f ms, p99 %.3f ms, max %.3f ms\n", times.size(), at(0.5), at(0.99),
+              times.back() * 1000.0);
+}
+
 int RunGame(const Options& o) {
   engine::RuntimeSettings settings;
   settings.headless = o.headless;
@@ -206,7 +240,9 @@ int RunGame(const Options& o) {
   settings.screenshotPath = o.screenshot;
   settings.screenshotFrame = o.screenshotFrame >= 0 ? o.screenshotFrame : (o.frames > 0 ? o.frames - 1 : 0);
   settings.stopRequested = &g_stopRequested;
-  return engine::AppRuntime::Run(settings, [&](engine::Engine&) {
+  std::vector<double> frameTimes;
+  if (o.bench) settings.onFrameTimed = [&frameTimes](double seconds) { frameTimes.push_back(seconds); };
+  const int rc = engine::AppRuntime::Run(settings, [&](engine::Engine&) {
     RegisterGameBuilders();
     engine::SceneObject::Create("Main")->AddComponent<Main>();
     if (o.demo == "render") engine::RenderDemo::Build();
@@ -215,7 +251,10 @@ int RunGame(const Options& o) {
       LevelCheck::SetOnly(o.only);
       engine::SceneObject::Create("LevelCheck")->AddComponent<LevelCheck>();
     }
+    if (o.autoplay) engine::SceneObject::Create("AutoplayBot")->AddComponent<AutoplayBot>()->SetQuitAfterLevel(!o.play.empty() && o.frames < 0);
   });
+  if (o.bench) PrintFrameTimes(frameTimes);
+  return rc;
 }
 
 }  // namespace
@@ -226,6 +265,10 @@ int main(int argc, char** argv) {
   if (o.help) {
     std::cout << USAGE;
     return 0;
+  }
+  if (o.bench && o.play.empty()) {
+    std::cerr << "orbdream: --bench plays a level: give it --play ID\n";
+    return 2;
   }
   if (o.levelCheck && !o.headless) {
     std::cerr << "orbdream: --level-check runs with --headless\n";
@@ -247,6 +290,9 @@ int main(int argc, char** argv) {
   if (o.seed) engine::Random::InitState(*o.seed);
   RuntimeOptions& runtime = RuntimeOptions::Get();
   runtime.demoAudio = o.demo == "audio";
+  runtime.playLevel = o.play;
+  runtime.autoplay = o.autoplay;
+  runtime.playOfferedLevel = o.play.empty() && o.demo.empty() && !o.levelCheck;
   runtime.audio.bufferFrames = o.audioBuffer;
   // Headless: no sound card, the mix pumped with game time.
   runtime.audio.device = o.headless ? engine::AudioSettings::Device::Null : engine::AudioSettings::Device::Sdl;
@@ -268,6 +314,7 @@ int main(int argc, char** argv) {
   try {
     rc = RunGame(o);
     if (rc == 0 && o.levelCheck && !LevelCheck::LastRunPassed()) rc = 1;
+    if (rc == 0) rc = runtime.exitCode;
   } catch (const std::exception& e) {
     // A configuration error (an asset the game cannot start without) stops start-up.
     engine::Log::Error(std::string("orbdream could not start: ") + e.what());

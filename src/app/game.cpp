@@ -23,10 +23,15 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "level/background.h"
 #include "level/blob.h"
 #include "level/effect_builders.h"
+#include "level/game_camera.h"
+#include "level/game_state_playing.h"
 #include "level/level_builder.h"
 #include "level/new_sound.h"
+#include "level/player.h"
+#include "level/playing_screens.h"
 #include "level/remote_config_level.h"
 #include "level/song_manager.h"
 #include "level/theme_textures.h"
@@ -54,7 +59,10 @@ constexpr const char* ENTITY_MANAGER_ASSET = "entityManager";
 constexpr const char* PARTICLES_ASSET = "particles";
 }  // namespace
 
-Game::Game() { s_instance = this; }
+Game::Game() : m_nullScreens(std::make_unique<NullPlayingScreens>()) {
+  s_instance = this;
+  m_screens = m_nullScreens.get();
+}
 
 Game::~Game() {
   Qel::Sound::Init(nullptr, nullptr);  // the facades let go before the audio objects do
@@ -76,6 +84,11 @@ ColorManager* Game::ColorManger() { return s_instance ? s_instance->m_colorManag
 Qel::OnboardingManager* Game::Onboarding() { return s_instance ? s_instance->m_onboarding.get() : nullptr; }
 ::Inventory* Game::Inventory() { return s_instance ? s_instance->m_inventory.get() : nullptr; }
 ::EconomyManager* Game::EconomyManager() { return s_instance ? s_instance->m_economy.get() : nullptr; }
+GameCamera* Game::CameraController() { return s_instance ? s_instance->m_camera : nullptr; }
+IPlayingScreens* Game::PlayingScreens() {
+  static NullPlayingScreens fallback;  // calls made while no game runs (tools)
+  return s_instance && s_instance->m_screens ? s_instance->m_screens : &fallback;
+}
 Qel::Entities::EntityManager* Game::Entities() { return s_instance ? s_instance->m_entities.get() : nullptr; }
 Qel::Entities::ParticleManager* Game::Particles() { return s_instance ? s_instance->m_particles.get() : nullptr; }
 
@@ -94,6 +107,10 @@ void Game::OnGamePreInit() {
   RegisterThemeTextures();
   // Every "Levels/<id>" asset instantiates as a level.
   LevelBuilder::RegisterBuilders();
+  // The orb, the camera rig and the background are built by code from their tuning assets.
+  Player::RegisterBuilder();
+  GameCamera::RegisterBuilder();
+  Background::RegisterBuilder();
   // Levels lie flat in the view: no gravity; stepped on the engine's fixed step.
   m_physics = std::make_unique<engine::PhysicsWorld>(engine::Vec2{0.0f, 0.0f});
   if (engine::Engine* engine = engine::Engine::Current()) m_physics->Attach(*engine);
@@ -162,10 +179,12 @@ engine::Sequence Game::CoLoadGame() {
   m_economy->SetDependencies(std::move(deps));
   m_remoteConfigLevel->onLevelSizeChanged = [this] { m_economy->RefreshLevelOrder(); };
   m_economy->Init();
-  // 10. The camera joins here.
+  // 10.
+  LoadCamera();
   // 11.
   LoadParticles();
-  // 12. The background joins here.
+  // 12.
+  LoadBackground();
   // 13.
   m_songManager->Init(m_audioManager.get(), [this] { return m_gameState ? m_gameState->CurrentStateID() : std::string(); });
   m_songs->Prefetch(::SongManager::DREAMSCAPE_SONG);
@@ -191,6 +210,35 @@ engine::Sequence Game::CoLoadGame() {
   // 20. Two frames, then the camera's opening fade.
   co_await engine::NextFrame();
   co_await engine::NextFrame();
+  if (m_camera) m_camera->DoInitialFade();
+}
+
+// The camera is part of every screen: without its asset there is nothing to look through, which is
+// a configuration error.
+void Game::LoadCamera() {
+  engine::SceneObject* rig = engine::Resources::Instantiate(GameCamera::RESOURCE);
+  m_camera = rig ? rig->GetComponent<GameCamera>() : nullptr;
+  if (!m_camera) throw std::runtime_error(std::string("the camera \"") + GameCamera::RESOURCE + "\" could not be made");
+  m_camera->SetOrbSource([this]() -> Player* {
+    auto* playing = m_gameState ? m_gameState->GetCurrentState<GameStatePlaying>() : nullptr;
+    return playing ? playing->Player() : nullptr;
+  });
+  m_camera->SetPausedQuery([this] {
+    auto* playing = m_gameState ? m_gameState->GetCurrentState<GameStatePlaying>() : nullptr;
+    return playing && playing->IsPaused();
+  });
+  m_camera->Init();
+}
+
+void Game::LoadBackground() {
+  engine::SceneObject* object = engine::Resources::Instantiate(Background::RESOURCE);
+  Background* background = object ? object->GetComponent<Background>() : nullptr;
+  if (!background) {
+    engine::Log::Error(std::string("Game: the background \"") + Background::RESOURCE + "\" could not be made");
+    return;
+  }
+  background->Init(m_camera->GetSceneObject(), m_camera->HalfHeightProportion());
+  m_camera->SetBackground(background);
 }
 
 // The pools' templates are built by the builders their assets describe, so those are registered
@@ -231,7 +279,8 @@ void Game::LowerRenderingResolution() {
 
 void Game::InitGameStates() {
   m_gameState = std::make_unique<GameStateMachine>(this);
-  // Home, playing, prize and collection are added here, in that order, as they are built.
+  // Home, playing, prize and collection, in that order, as they are built.
+  m_gameState->AddState(std::make_unique<GameStatePlaying>());
 }
 
 void Game::InitOnboarding() {
@@ -292,7 +341,59 @@ bool Game::HasUnlockedSets(int numSets) {
 void Game::OnGameLoadComplete() {
   m_gameState->SwitchState(STATE_HOME);
   if (RuntimeOptions::Get().demoAudio) PlayAudioDemo();
+  if (!RuntimeOptions::Get().playLevel.empty()) StartRequestedPlay();
+  else if (!m_gameState->CurrentState() && RuntimeOptions::Get().playOfferedLevel) StartOfferedPlay();
   // Returning players (levelsCompleted > 0) get the camera's zoom to the map here once the camera joins.
+}
+
+// --play: the level's catalog entry (the tutorial has none) straight from start-up.
+void Game::StartRequestedPlay() {
+  RuntimeOptions& options = RuntimeOptions::Get();
+  const Qel::CatalogItemDefinition* item = nullptr;
+  if (options.playLevel != GameStatePlaying::TUTORIAL_LEVEL) {
+    item = m_inventory->GetCatalogItemById(options.playLevel);
+    if (!item || item->ItemClass != ::Inventory::ITEM_CLASS_LEVEL) {
+      engine::Log::Error("orbdream: there is no level \"" + options.playLevel + "\" in the catalog");
+      options.exitCode = 2;
+      if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
+      return;
+    }
+  }
+  auto* playing = m_gameState->GetState<GameStatePlaying>();
+  playing->OnLevelLoadFailed.Add([&options](const std::string& id) {
+    engine::Log::Error("orbdream: the level \"" + id + "\" could not be loaded; stopping");
+    options.exitCode = 1;
+    if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
+  });
+  GameStatePlaying::EntryData entry(item, GameStatePlaying::EntryPoint::CHOSEN);
+  m_gameState->SwitchState(GameStatePlaying::ID, &entry);
+}
+
+// While the game has no home screen, a run starts in the level its start button would offer.
+void Game::StartOfferedPlay() {
+  const Qel::CatalogItemDefinition* item = m_economy->SelectLevelToPlayRandom();
+  if (!item) return;
+  GameStatePlaying::EntryData entry(item, GameStatePlaying::EntryPoint::RANDOM);
+  m_gameState->SwitchState(GameStatePlaying::ID, &entry);
+}
+
+void Game::CompleteLevel() {
+  if (m_playerSave) m_playerSave->IncrementLevel();
+}
+
+void Game::LeaveLevel(bool toMap, const std::string& setId) {
+  // The map and the home screen take the set the player was in; until those states exist the
+  // switch changes nothing and the finished level stays in view.
+  (void)setId;
+  m_gameState->SwitchState(toMap ? "collection" : STATE_HOME);
+}
+
+void Game::LogAnalyticsEvent(const std::string& event, const nlohmann::json& params) {
+  if (s_analyticsSink) {
+    s_analyticsSink(event, params);
+    return;
+  }
+  Qel::Logging::LogIfDebug("analytics: " + event + " " + params.dump());
 }
 
 void Game::OnGameUpdate() {

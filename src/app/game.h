@@ -3,9 +3,12 @@
 // join), with the game's load sequence and hooks.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_qel.h"
 
@@ -17,6 +20,9 @@ class RemoteConfigLevel;
 class EconomyManager;
 class UiEconomyDialogs;
 class PlayerSave;
+class GameCamera;
+class IPlayingScreens;
+class NullPlayingScreens;
 namespace Qel {
 class OnboardingManager;
 }
@@ -33,6 +39,8 @@ class PhysicsWorld;
 
 class Game : public Qel::GameQel {
  public:
+  class GameStatePlaying;
+
   Game();
   ~Game() override;
 
@@ -53,11 +61,25 @@ class Game : public Qel::GameQel {
   // The pooled entities ("entityManager") and particle effects ("particles"); set during loading.
   static Qel::Entities::EntityManager* Entities();
   static Qel::Entities::ParticleManager* Particles();
+  // The camera and, through it, the background; set during loading.
+  static GameCamera* CameraController();
+  // The screens the playing state talks to; a stand-in until the game's screens attach.
+  static IPlayingScreens* PlayingScreens();
+  void SetPlayingScreens(IPlayingScreens* screens) { m_screens = screens; }
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
   static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
 
   const std::string& SelectedLevel() const { return m_selectedLevel; }
   void SetSelectedLevel(std::string id) { m_selectedLevel = std::move(id); }
+
+  // A level was completed: the player save's level counter goes up by one.
+  void CompleteLevel();
+  // Leaves a level for the map (`toMap`) or the home screen, looking at the level's set.
+  void LeaveLevel(bool toMap, const std::string& setId);
+  // Analytics events go to the sink when one is attached, else to the debug log.
+  using AnalyticsSink = std::function<void(const std::string& event, const nlohmann::json& params)>;
+  static void LogAnalyticsEvent(const std::string& event, const nlohmann::json& params);
+  static void SetAnalyticsSink(AnalyticsSink sink) { s_analyticsSink = std::move(sink); }
 
   // Waits `seconds` of game time, or of real time while play is paused (time scale 0).
   static engine::Sequence CoSafeWait(float seconds);
@@ -91,6 +113,10 @@ class Game : public Qel::GameQel {
   void LowerRenderingResolution();
   void LoadEntityPools();
   void LoadParticles();
+  void LoadCamera();
+  void LoadBackground();
+  void StartRequestedPlay();
+  void StartOfferedPlay();
   // What the onboarding conditions need of the player's items and balances.
   int OwnedItemCount(const std::string& itemClass) const;
   int CatalogItemCount(const std::string& itemClass) const;
@@ -99,6 +125,7 @@ class Game : public Qel::GameQel {
   static bool IsPlayPaused();
 
   static Game* s_instance;
+  static inline AnalyticsSink s_analyticsSink;
   // Sound first among the managers, so it outlives everything that plays.
   std::unique_ptr<engine::Audio> m_audioManager;
   std::unique_ptr<engine::SoundBank> m_soundBank;
@@ -116,6 +143,9 @@ class Game : public Qel::GameQel {
   std::unique_ptr<UiEconomyDialogs> m_economyDialogs;
   std::unique_ptr<::EconomyManager> m_economy;
   std::string m_selectedLevel;
+  GameCamera* m_camera = nullptr;  // on its own scene object, which lives for the whole run
+  std::unique_ptr<NullPlayingScreens> m_nullScreens;
+  IPlayingScreens* m_screens = nullptr;
   bool m_supportsVisualEffects = false;
   bool m_supportsHdr = false;
   std::unique_ptr<Qel::OnboardingManager> m_onboarding;

@@ -10,6 +10,14 @@ struct RuntimeOptions {
   engine::AudioSettings audio{engine::AudioSettings::Device::Null};
   // --demo audio: play the sound bank's showcase once loading is done.
   bool demoAudio = false;
+  // --play ID: go straight into that level once loading is done ("tutorial": the tutorial asset).
+  std::string playLevel;
+  // With no home screen to start from, the binary goes into the level the economy offers.
+  bool playOfferedLevel = false;
+  // --autoplay: the bot plays; with --play the run ends after the level's line.
+  bool autoplay = false;
+  // Set when a requested play cannot go on (unknown level, broken asset): the binary's exit code.
+  int exitCode = 0;
 
   static RuntimeOptions& Get() {
     static RuntimeOptions options;

@@ -195,6 +195,10 @@ class Player : public engine::Behaviour {
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
   void OnDestroy() override;
 
+  // The point of `blob`'s outline nearest `point`: from its collider, or from its spline while the
+  // collider sleeps far from the orb.
+  std::optional<engine::Vec2> ClosestPointOn(const Blob& blob, engine::Vec2 point) const;
+
  private:
   void SetState(State state);
   void Land(Blob* blob);
@@ -213,7 +217,6 @@ class Player : public engine::Behaviour {
   void SendRipple();
   float JumpTimer() const;
   const Level* PlayedLevel() const;
-  std::optional<engine::Vec2> ClosestPointOn(const Blob& blob, engine::Vec2 point) const;
   float OrbRadius() const;
   static engine::Audio* GrindAudio();
 

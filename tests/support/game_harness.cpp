@@ -7,7 +7,9 @@
 #include "engine/core/platform.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/uikit/pointer_events.h"
 
 GameHarness::GameHarness(engine::DateTime start) : m_store(engine::PreferenceStore::InMemory()), m_clock(start) {}
 
@@ -25,6 +27,13 @@ bool GameHarness::Boot(int maxFrames) {
   engine::Platform::SetClock(&m_clock);
   engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
   m_engine = std::make_unique<engine::Engine>(engine::ClockMode::Fixed);
+  // Touches as the runtime delivers them: the frame's input first, then what the UI takes.
+  engine::Input::Reset();
+  engine::UiEventSystem::Reset();
+  m_engine->inputHook = [] {
+    engine::Input::BeginFrame();
+    engine::UiEventSystem::Update();
+  };
   RegisterGameBuilders();
   engine::SceneObject::Create("Main")->AddComponent<Main>();
   for (int i = 0; i < maxFrames; ++i) {

@@ -20,8 +20,8 @@ namespace engine {
 
 namespace {
 
-constexpr int WORLD_LAYER = 0;
-constexpr int OVERLAY_LAYER = 5;
+constexpr int WORLD_LAYER = 20;  // layers of their own, clear of the game's
+constexpr int OVERLAY_LAYER = 21;
 
 Mesh Quad(float halfWidth, float halfHeight) {
   Mesh mesh;
@@ -62,14 +62,22 @@ void AddCameras(SceneObject* root) {
   auto* camera = world->AddComponent<Camera>();
   camera->SetBackgroundColor({0.05f, 0.04f, 0.12f, 1});
   camera->SetCullingMask(1u << WORLD_LAYER);
+  // After the game's own cameras, clearing what they drew: the test scene is seen alone.
+  camera->SetDepth(RenderDemo::CAMERA_ORDER);
 
   SceneObject* overlay = SceneObject::Create("OverlayCamera", root);
   overlay->GetTransform().SetLocalPosition({0, 0, RenderDemo::CAMERA_DEPTH});
   auto* ui = overlay->AddComponent<Camera>();
   ui->SetHdr(false);
-  ui->SetDepth(1);
+  ui->SetDepth(RenderDemo::CAMERA_ORDER + 1);
   ui->SetClearFlags(CameraClearFlags::Nothing);
   ui->SetCullingMask(1u << OVERLAY_LAYER);
+}
+
+// Everything but the overlay on the scene's own world layer.
+void SetWorldLayer(SceneObject* object) {
+  if (object->Layer() == 0) object->SetLayer(WORLD_LAYER);
+  for (int i = 0; i < object->ChildCount(); ++i) SetWorldLayer(object->GetChild(i));
 }
 
 // A band across the bottom of the view: 50 % grey at half opacity over whatever is below.
@@ -140,6 +148,7 @@ SceneObject* RenderDemo::Build() {
   AddRing(root);
   AddTextAndParticles(root);
   AddFadeBand(root);
+  SetWorldLayer(root);
   return root;
 }
 

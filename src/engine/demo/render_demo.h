@@ -12,6 +12,7 @@ class RenderDemo {
  public:
   // Where the pieces are, in world units at depth 0 (the camera looks at the origin from −10).
   static constexpr float CAMERA_DEPTH = -10.0f;
+  static constexpr float CAMERA_ORDER = 50.0f;  // drawn after every camera of the game
   static constexpr float RED_QUAD_X = -1.5f, RED_QUAD_Y = 2.0f, RED_QUAD_SIZE = 1.6f;
   static constexpr float GLOW_X = 1.5f, GLOW_Y = 2.0f, GLOW_SIZE = 1.2f, GLOW_INTENSITY = 8.0f;
   // The overlay camera's fade band: 50 % grey at half opacity over the bottom fifth of the view

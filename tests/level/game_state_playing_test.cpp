@@ -1,0 +1,186 @@
+// A level played in the real game from start-up by the bot: the tutorial branch of a first play,
+// the award and the reward and their forced save, a replay's normal branch, the entry-data and
+// level-asset errors, pausing and going back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game.h"
+#include "app/game_state_machine.h"
+#include "app/player_save.h"
+#include "economy/catalog_item_definition.h"
+#include "economy/inventory.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/prefs/preference_store.h"
+#include "level/autoplay_bot.h"
+#include "level/game_state_playing.h"
+#include "level/playing_screens.h"
+#include "services/stat_defines.h"
+#include "services/stats_feature.h"
+#include "support/game_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Playing = Game::GameStatePlaying;
+
+struct Play {
+  std::vector<Playing::LevelResult> results;
+  std::vector<std::string> lines;
+};
+
+// Enters `levelId` the way --play does and lets a bot play until the level's line or `maxFrames`;
+// the bot and the listener are gone afterwards.
+Play PlayLevel(GameHarness& h, const std::string& levelId, int maxFrames) {
+  auto play = std::make_shared<Play>();
+  Playing* playing = Game::State()->GetState<Playing>();
+  const engine::EventHandlerId listener =
+      playing->OnLevelFinished.Add([play](const Playing::LevelResult& r) { play->results.push_back(r); });
+  engine::SceneObject* botObject = engine::SceneObject::Create("bot");
+  botObject->AddComponent<AutoplayBot>()->SetOutput([play](const std::string& line) { play->lines.push_back(line); });
+  const Qel::CatalogItemDefinition* item = Game::Inventory()->GetCatalogItemById(levelId);
+  Playing::EntryData entry(item, Playing::EntryPoint::CHOSEN);
+  Game::State()->SwitchState(Playing::ID, &entry);
+  for (int frame = 0; frame < maxFrames && play->results.empty(); ++frame) h.RunFrames(1);
+  playing->OnLevelFinished.Remove(listener);
+  engine::Destroy(botObject);
+  h.RunFrames(1);
+  return *play;
+}
+
+fs::path TempDir(const std::string& tag) {
+  fs::path dir = fs::temp_directory_path() / ("orbdream_play_" + tag + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  return dir;
+}
+
+constexpr int FOUR_MINUTES = 240 * 60;
+
+TEST(GameStatePlayingTest, AFirstPlayOfBonsaiTakesTheTutorialBranchAndIsAwardedAndSaved) {
+  const fs::path dir = TempDir("first");
+  GameHarness h(dir.string(), engine::DateTime::FromParts(2026, 6, 1, 9, 0, 0));
+  ASSERT_TRUE(h.Boot());
+  const int coinsBefore = Game::Inventory()->GetCurrency("st");
+  EXPECT_EQ(coinsBefore, Inventory::INITIAL_CURRENCY_SOFT);
+
+  Play play = PlayLevel(h, "bonsai", FOUR_MINUTES);
+  ASSERT_EQ(play.results.size(), 1u) << "the bot did not finish bonsai within 240 s";
+  Playing* playing = Game::State()->GetState<Playing>();
+  EXPECT_TRUE(playing->IsTutorial());
+  EXPECT_FALSE(playing->IsTutorial() && playing->Level()->Tilt() != 0.0f) << "a first play is never tilted";
+  const Playing::LevelResult& r = play.results[0];
+  EXPECT_EQ(r.levelId, "bonsai");
+  EXPECT_TRUE(r.newUnlock);
+  EXPECT_EQ(r.coinsAfter, coinsBefore + r.blobs);
+  EXPECT_TRUE(Game::Inventory()->IsUnlocked("bonsai"));
+  EXPECT_EQ(Game::Stats()->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED), 1.0f);
+  EXPECT_EQ(Game::GetPlayerSave()->CurrentLevel(), 1);
+  ASSERT_EQ(play.lines.size(), 1u);
+  EXPECT_NE(play.lines[0].find("bonsai"), std::string::npos);
+  EXPECT_NE(play.lines[0].find(std::to_string(r.coinsAfter) + " coins"), std::string::npos);
+
+  // The forced write put the reward in the file at once: a second reader sees it now.
+  {
+    auto reader = engine::PreferenceStore::OpenFile(dir.string());
+    const nlohmann::json st = nlohmann::json::parse(reader->GetString("st", "{}"));
+    EXPECT_EQ(st.value("serverBal", 0) + st.value("localBal", 0) + st.value("syncBal", 0), coinsBefore + r.blobs);
+    EXPECT_NE(reader->GetString("inventory").find("bonsai"), std::string::npos);
+  }
+  ASSERT_TRUE(h.Restart());
+  EXPECT_TRUE(Game::Inventory()->IsUnlocked("bonsai"));
+  EXPECT_EQ(Game::Inventory()->GetCurrency("st"), coinsBefore + r.blobs);
+  EXPECT_EQ(Game::Stats()->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED), 1.0f);
+  h.Quit();
+  fs::remove_all(dir);
+}
+
+TEST(GameStatePlayingTest, AReplayTakesTheNormalBranchIsTiltedAndIsNoNewUnlock) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  ASSERT_EQ(PlayLevel(h, "bonsai", FOUR_MINUTES).results.size(), 1u);
+  const int coins = Game::Inventory()->GetCurrency("st");
+
+  Play again = PlayLevel(h, "bonsai", FOUR_MINUTES);
+  ASSERT_EQ(again.results.size(), 1u);
+  Playing* playing = Game::State()->GetState<Playing>();
+  EXPECT_FALSE(playing->IsTutorial());
+  EXPECT_NE(playing->Level()->Tilt(), 0.0f);
+  EXPECT_FALSE(again.results[0].newUnlock);
+  EXPECT_EQ(again.results[0].coinsAfter, coins + again.results[0].blobs);
+  EXPECT_EQ(Game::Stats()->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED), 2.0f);
+}
+
+TEST(GameStatePlayingTest, EnteringWithoutPlayingEntryDataRaises) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  try {
+    Game::State()->SwitchState(Playing::ID, nullptr);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "GameStatePlaying requires passing a EntryData into SwitchState");
+  }
+}
+
+TEST(GameStatePlayingTest, AMissingLevelAssetIsLoggedAndThePlayGoesBack) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  engine::LogCapture capture;
+  Qel::CatalogItemDefinition ghost;
+  ghost.Id = "noSuchLevel";
+  ghost.ItemClass = "level";
+  std::vector<std::string> failed;
+  Playing* playing = Game::State()->GetState<Playing>();
+  playing->OnLevelFinished.Add([](const Playing::LevelResult&) { ADD_FAILURE() << "a missing level finished"; });
+  playing->OnLevelLoadFailed.Add([&failed](const std::string& id) { failed.push_back(id); });
+  Playing::EntryData entry(&ghost, Playing::EntryPoint::CHOSEN);
+  Game::State()->SwitchState(Playing::ID, &entry);
+  h.RunFrames(300);
+  ASSERT_EQ(failed, std::vector<std::string>{"noSuchLevel"});
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Levels/noSuchLevel"));
+  EXPECT_EQ(playing->Level(), nullptr);
+  EXPECT_EQ(playing->Player(), nullptr);
+}
+
+TEST(GameStatePlayingTest, PausingStopsTimeAndGoingBackStillCompletes) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  ASSERT_TRUE(PlayLevel(h, "bonsai", FOUR_MINUTES).results.size() == 1u);  // no longer a tutorial
+  const Qel::CatalogItemDefinition* item = Game::Inventory()->GetCatalogItemById("bonsai");
+  Playing::EntryData entry(item, Playing::EntryPoint::CHOSEN);
+  Game::State()->SwitchState(Playing::ID, &entry);
+  Playing* playing = Game::State()->GetState<Playing>();
+  for (int i = 0; i < 600 && !playing->IntroFinished(); ++i) h.RunFrames(1);
+  ASSERT_TRUE(playing->IntroFinished());
+
+  playing->OnTapPause();
+  h.RunFrames(2);
+  EXPECT_TRUE(playing->IsPaused());
+  EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+  const engine::Vec2 orb = playing->Player()->Position();
+  h.RunFrames(30);
+  EXPECT_EQ(playing->Player()->Position().x, orb.x) << "the orb moved while paused";
+
+  playing->OnTapBack();  // the pause screen's quit: the back sequence waits in real time
+  h.RunFrames(200);
+  EXPECT_FALSE(playing->IsPaused());
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
+TEST(GameStatePlayingTest, PraiseWaitsLongerAsTheLevelFills) {
+  struct Case {
+    int completed, blobs;
+    float seconds;
+  };
+  for (const Case& c : {Case{0, 10, 4.0f}, Case{5, 10, 10.0f}, Case{10, 10, 16.0f}, Case{12, 10, 16.0f}})
+    EXPECT_FLOAT_EQ(Playing::PraiseInterval(c.completed, c.blobs), c.seconds) << c.completed << "/" << c.blobs;
+}
+
+}  // namespace
