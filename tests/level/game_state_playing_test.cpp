@@ -19,6 +19,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/uikit/canvas.h"
+#include "engine/uikit/rect_transform.h"
 #include "engine/prefs/preference_store.h"
 #include "level/autoplay_bot.h"
 #include "level/game_state_playing.h"
@@ -26,6 +30,10 @@
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
 #include "support/game_harness.h"
+#include "ui/qel_ui.h"
+#include "ui/ui_button.h"
+#include "ui/ui_dialog_base.h"
+#include "ui/ui_dialog_manager.h"
 
 namespace {
 
@@ -172,6 +180,58 @@ TEST(GameStatePlayingTest, PausingStopsTimeAndGoingBackStillCompletes) {
   h.RunFrames(200);
   EXPECT_FALSE(playing->IsPaused());
   EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
+// A finger down and up at `screen` over two frames: a tap, for whoever takes it.
+void Tap(GameHarness& h, engine::Vec2 screen) {
+  engine::Input::PointerDown(0, screen, engine::TouchSource::Finger);
+  h.RunFrames(1);
+  engine::Input::PointerUp(0, screen);
+  h.RunFrames(2);
+}
+
+TEST(GameStatePlayingTest, ATapOnADialogButtonAnswersTheDialogAndDoesNotMakeTheOrbJump) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  const Qel::CatalogItemDefinition* item = Game::Inventory()->GetCatalogItemById("bonsai");
+  Playing::EntryData entry(item, Playing::EntryPoint::CHOSEN);
+  Game::State()->SwitchState(Playing::ID, &entry);
+  Playing* playing = Game::State()->GetState<Playing>();
+  for (int i = 0; i < 900 && !(playing->IntroFinished() && playing->Player()->GetState() == Player::State::ATTACHED); ++i)
+    h.RunFrames(1);
+  ASSERT_EQ(playing->Player()->GetState(), Player::State::ATTACHED);
+
+  Qel::UIDialogManager* dialogs = Qel::GameQel::QelUI()->DialogManager();
+  std::vector<Qel::DialogResult> answers;
+  dialogs->ShowDialogOk("Paused", "A question over play", [&answers](Qel::DialogResult r) { answers.push_back(r); }, false);
+  Qel::UIButton* ok = nullptr;
+  for (int i = 0; i < 180; ++i) {
+    Qel::UIDialogBase* dialog = dialogs->CurrentDialog();
+    if (dialog && dialog->m_button0 && dialog->m_button0->Interactable() && !dialog->HasPendingTransitions()) {
+      ok = dialog->m_button0;
+      break;
+    }
+    h.RunFrames(1);
+  }
+  ASSERT_NE(ok, nullptr) << "the dialog's button never became usable";
+  engine::Vec3 corners[4];
+  ok->GetSceneObject()->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+  const engine::Vec3 s =
+      Qel::GameQel::QelUI()->ScreenCanvas()->GetCamera()->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+  const engine::Vec2 onButton{s.x, s.y};
+
+  Blob* docked = playing->Player()->SelectedTrack();
+  Tap(h, onButton);
+  EXPECT_EQ(answers, std::vector<Qel::DialogResult>{Qel::DialogResult::YES});
+  EXPECT_EQ(playing->Player()->GetState(), Player::State::ATTACHED) << "the button's tap reached the orb";
+  EXPECT_EQ(playing->Player()->SelectedTrack(), docked);
+
+  // With the dialog gone, the same tap is the orb's.
+  for (int i = 0; i < 120 && dialogs->IsDialogUp(); ++i) h.RunFrames(1);
+  h.RunFrames(5);
+  ASSERT_EQ(playing->Player()->GetState(), Player::State::ATTACHED);
+  Tap(h, onButton);
+  EXPECT_EQ(playing->Player()->GetState(), Player::State::FREE) << "a tap on the open play area did not jump";
 }
 
 TEST(GameStatePlayingTest, PraiseWaitsLongerAsTheLevelFills) {
