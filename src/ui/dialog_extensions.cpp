@@ -8,6 +8,7 @@
 #include "economy/currency_codes.h"
 #include "economy/inventory.h"
 #include "engine/core/log.h"
+#include "ui/ui_dialog_generic.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/texture_library.h"
 #include "engine/uikit/rect_transform.h"
@@ -100,19 +101,7 @@ void DialogLayout::SetOptionalText(engine::UiText* text, const std::string& valu
 }
 
 void DialogLayout::LayoutButtonRow(std::initializer_list<UIButton*> buttons, float rowWidth) {
-  std::vector<engine::RectTransform*> shown;
-  for (UIButton* b : buttons) {
-    if (!b || !b->GetSceneObject()->ActiveSelf()) continue;
-    if (auto* rt = b->GetSceneObject()->GetComponent<engine::RectTransform>()) shown.push_back(rt);
-  }
-  if (shown.empty() || rowWidth <= 0.0f) return;
-  const float n = static_cast<float>(shown.size());
-  const float width = (rowWidth - BUTTON_GAP * (n - 1.0f)) / n;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const float x = -rowWidth * 0.5f + width * 0.5f + static_cast<float>(i) * (width + BUTTON_GAP);
-    shown[i]->SetSizeDelta({width, shown[i]->SizeDelta().y});
-    shown[i]->SetAnchoredPosition({x, shown[i]->AnchoredPosition().y});
-  }
+  UIDialogGeneric::LayoutButtonRow(buttons, rowWidth);
 }
 
 std::string DialogLayout::CurrencyIconSprite(const std::string& currencyCode) {

@@ -45,8 +45,6 @@ class DialogExtensions {
 // What the custom dialogs share in their set-ups.
 class DialogLayout {
  public:
-  static constexpr float BUTTON_GAP = 24.0f;  // canvas units between buttons in a row
-
   // Sets the text (a term when `localise`) and shows it only when not empty.
   static void SetOptionalText(engine::UiText* text, const std::string& value, bool localise);
   // The shown buttons share a row `rowWidth` wide, centred, in the order given.

@@ -56,16 +56,21 @@ void UIDialogGeneric::SetUpDialog(const std::shared_ptr<UIDialogSetupBase>& setu
 
 // The shown buttons share the row evenly, in order, with a small gap.
 void UIDialogGeneric::LayoutButtons() {
+  if (m_buttonRowWidth <= 0.0f)
+    for (UIButton* b : {m_button0, m_button1, m_button2})
+      if (auto* rt = b ? b->GetSceneObject()->GetComponent<engine::RectTransform>() : nullptr) {
+        m_buttonRowWidth = rt->SizeDelta().x;
+        break;
+      }
+  LayoutButtonRow({m_button0, m_button1, m_button2}, m_buttonRowWidth);
+}
+
+void UIDialogGeneric::LayoutButtonRow(std::initializer_list<UIButton*> buttons, float rowWidth) {
   std::vector<engine::RectTransform*> shown;
-  float rowWidth = 0.0f;
-  for (UIButton* b : {m_button0, m_button1, m_button2}) {
-    if (!b) continue;
-    auto* rt = b->GetSceneObject()->GetComponent<engine::RectTransform>();
-    if (!rt) continue;
-    if (m_buttonRowWidth <= 0.0f) m_buttonRowWidth = rt->SizeDelta().x;
-    if (b->GetSceneObject()->ActiveSelf()) shown.push_back(rt);
+  for (UIButton* b : buttons) {
+    if (!b || !b->GetSceneObject()->ActiveSelf()) continue;
+    if (auto* rt = b->GetSceneObject()->GetComponent<engine::RectTransform>()) shown.push_back(rt);
   }
-  rowWidth = m_buttonRowWidth;
   if (shown.empty() || rowWidth <= 0.0f) return;
   const float n = static_cast<float>(shown.size());
   const float width = (rowWidth - BUTTON_GAP * (n - 1.0f)) / n;

@@ -2,6 +2,7 @@
 // the set-up says. A button without a text is hidden.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "ui/ui_dialog_base.h"
@@ -32,6 +33,8 @@ class UIDialogGeneric : public UIDialogBase {
   static constexpr float BUTTON_GAP = 24.0f;  // canvas units between buttons in the row
 
   void SetUpDialog(const std::shared_ptr<UIDialogSetupBase>& setup) override;
+  // The shown buttons of `buttons` share a row `rowWidth` wide, centred, in the order given.
+  static void LayoutButtonRow(std::initializer_list<UIButton*> buttons, float rowWidth);
 
  private:
   void LayoutButtons();

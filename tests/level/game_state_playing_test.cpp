@@ -30,6 +30,7 @@
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
 #include "support/game_harness.h"
+#include "support/ui_taps.h"
 #include "ui/qel_ui.h"
 #include "ui/ui_button.h"
 #include "ui/ui_dialog_base.h"
@@ -182,14 +183,6 @@ TEST(GameStatePlayingTest, PausingStopsTimeAndGoingBackStillCompletes) {
   EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
-// A finger down and up at `screen` over two frames: a tap, for whoever takes it.
-void Tap(GameHarness& h, engine::Vec2 screen) {
-  engine::Input::PointerDown(0, screen, engine::TouchSource::Finger);
-  h.RunFrames(1);
-  engine::Input::PointerUp(0, screen);
-  h.RunFrames(2);
-}
-
 TEST(GameStatePlayingTest, ATapOnADialogButtonAnswersTheDialogAndDoesNotMakeTheOrbJump) {
   GameHarness h;
   ASSERT_TRUE(h.Boot());
@@ -214,14 +207,10 @@ TEST(GameStatePlayingTest, ATapOnADialogButtonAnswersTheDialogAndDoesNotMakeTheO
     h.RunFrames(1);
   }
   ASSERT_NE(ok, nullptr) << "the dialog's button never became usable";
-  engine::Vec3 corners[4];
-  ok->GetSceneObject()->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-  const engine::Vec3 s =
-      Qel::GameQel::QelUI()->ScreenCanvas()->GetCamera()->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
-  const engine::Vec2 onButton{s.x, s.y};
+  const engine::Vec2 onButton = ScreenPointOf(ok->GetSceneObject());
 
   Blob* docked = playing->Player()->SelectedTrack();
-  Tap(h, onButton);
+  TapAt(h, onButton, 2);
   EXPECT_EQ(answers, std::vector<Qel::DialogResult>{Qel::DialogResult::YES});
   EXPECT_EQ(playing->Player()->GetState(), Player::State::ATTACHED) << "the button's tap reached the orb";
   EXPECT_EQ(playing->Player()->SelectedTrack(), docked);
@@ -230,7 +219,7 @@ TEST(GameStatePlayingTest, ATapOnADialogButtonAnswersTheDialogAndDoesNotMakeTheO
   for (int i = 0; i < 120 && dialogs->IsDialogUp(); ++i) h.RunFrames(1);
   h.RunFrames(5);
   ASSERT_EQ(playing->Player()->GetState(), Player::State::ATTACHED);
-  Tap(h, onButton);
+  TapAt(h, onButton, 2);
   EXPECT_EQ(playing->Player()->GetState(), Player::State::FREE) << "a tap on the open play area did not jump";
 }
 

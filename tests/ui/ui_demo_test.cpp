@@ -13,6 +13,7 @@
 #include "engine/uikit/rect_transform.h"
 #include "engine/uikit/ui_text.h"
 #include "support/game_harness.h"
+#include "support/ui_taps.h"
 #include "ui/qel_ui.h"
 #include "ui/ui_button.h"
 #include "ui/ui_dialog_generic.h"
@@ -35,16 +36,7 @@ class UiDemoTest : public ::testing::Test {
   Qel::UIDialogGeneric* Current() {
     return dynamic_cast<Qel::UIDialogGeneric*>(Qel::GameQel::QelUI()->DialogManager()->CurrentDialog());
   }
-  void Touch(Qel::UIButton* button) {
-    engine::Vec3 corners[4];
-    button->GetSceneObject()->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-    const engine::Camera* camera = Qel::GameQel::QelUI()->ScreenCanvas()->GetCamera();
-    const engine::Vec3 s = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
-    engine::Input::PointerDown(0, {s.x, s.y}, engine::TouchSource::Finger);
-    harness.RunFrames(1);
-    engine::Input::PointerUp(0, {s.x, s.y});
-    harness.RunFrames(1);
-  }
+  void Touch(Qel::UIButton* button) { TapAt(harness, ScreenPointOf(button->GetSceneObject())); }
 
   GameHarness harness;
 };

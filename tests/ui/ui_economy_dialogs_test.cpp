@@ -23,6 +23,7 @@
 #include "engine/uikit/ui_text.h"
 #include "qel_ui_test_support.h"
 #include "support/game_harness.h"
+#include "support/ui_taps.h"
 #include "ui/qel_ui.h"
 #include "ui/ui_button.h"
 #include "ui/ui_dialog_conversion.h"
@@ -74,16 +75,7 @@ class EconomyDialogsGameTest : public ::testing::Test {
     return false;
   }
   // A finger down and up on the button's middle, where the game's UI camera shows it.
-  void TouchButton(Qel::UIButton* button) {
-    engine::Vec3 corners[4];
-    button->GetSceneObject()->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
-    const engine::Camera* camera = Qel::GameQel::QelUI()->ScreenCanvas()->GetCamera();
-    const engine::Vec3 s = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
-    engine::Input::PointerDown(0, {s.x, s.y}, engine::TouchSource::Finger);
-    harness.RunFrames(1);
-    engine::Input::PointerUp(0, {s.x, s.y});
-    harness.RunFrames(1);
-  }
+  void TouchButton(Qel::UIButton* button) { TapAt(harness, ScreenPointOf(button->GetSceneObject())); }
 
   GameHarness harness;
   EconomyManager* economy = nullptr;
