@@ -143,6 +143,14 @@ bool Playing::LoadLevel() {
     return false;
   }
   m_level->Init(this, m_entryData.levelToPlay);
+  if (m_level->Tracks().empty()) {
+    // A level file that did not parse builds an empty level: nothing could ever be played.
+    Qel::Logging::LogError("GameStatePlaying: the level \"Levels/" + id + "\" has no blobs");
+    engine::Destroy(m_levelObject);
+    m_levelObject = nullptr;
+    m_level = nullptr;
+    return false;
+  }
   return true;
 }
 

@@ -3,7 +3,12 @@
 // level-asset errors, pausing and going back.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +161,35 @@ TEST(GameStatePlayingTest, AMissingLevelAssetIsLoggedAndThePlayGoesBack) {
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Levels/noSuchLevel"));
   EXPECT_EQ(playing->Level(), nullptr);
   EXPECT_EQ(playing->Player(), nullptr);
+}
+
+// The binary under --play: an id the catalog does not have, and a level file that does not parse,
+// each end the run with an error instead of leaving a dead screen.
+TEST(GameStatePlayingTest, PlayingAnUnknownOrBrokenLevelFromTheCommandLineExitsWithAnError) {
+  const fs::path dir = TempDir("binary");
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets / "Levels");
+  for (const auto& entry : fs::directory_iterator(ORBDREAM_BUILD_ASSET_DIR))
+    if (entry.path().filename() != "Levels") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(fs::path(ORBDREAM_BUILD_ASSET_DIR) / "Levels"))
+    if (entry.path().filename() != "bonsai.json") fs::create_symlink(entry.path(), assets / "Levels" / entry.path().filename());
+  std::ofstream(assets / "Levels" / "bonsai.json") << "{ broken";
+  const auto run = [&](const std::string& level) {
+    const std::string command = std::string(ORBDREAM_BINARY) + " --headless --frames 3000 --play " + level +
+                                " --assets " + assets.string() + " --data-dir " + (dir / "save").string() + " > " +
+                                (dir / "log.txt").string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream log(dir / "log.txt");
+    return std::make_pair(WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(log), {}));
+  };
+  auto [unknownCode, unknownLog] = run("nosuch");
+  EXPECT_EQ(unknownCode, 2);
+  EXPECT_NE(unknownLog.find("there is no level \"nosuch\" in the catalog"), std::string::npos) << unknownLog;
+  auto [brokenCode, brokenLog] = run("bonsai");
+  EXPECT_EQ(brokenCode, 1);
+  EXPECT_NE(brokenLog.find("the level \"bonsai\" could not be loaded"), std::string::npos) << brokenLog;
+  EXPECT_EQ(brokenLog.find("m_tracks is null"), std::string::npos) << "the orb was made for an empty level";
+  fs::remove_all(dir);
 }
 
 TEST(GameStatePlayingTest, PausingStopsTimeAndGoingBackStillCompletes) {
