@@ -58,15 +58,8 @@ const std::string& LargestLevel() {
   return name;
 }
 
-struct FlyingOrbHost : ILevelHost {
+struct FlyingOrbHost : NullLevelHost {
   std::optional<Vec2> ActiveOrbPosition() const override { return orb; }
-  void OnBlobCompleted(float) override {}
-  void CompleteLevel() override {}
-  std::shared_ptr<engine::Texture> GetEdgeMaskTexture() const override { return nullptr; }
-  std::shared_ptr<engine::Texture> GetBackgroundTexture() const override { return nullptr; }
-  void ShowInGameSoftCurrency() override {}
-  void SetInGameSoftCurrency(int) override {}
-  void SetStatusSoftCurrency(int) override {}
   Vec2 orb;
 };
 

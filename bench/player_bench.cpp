@@ -44,17 +44,10 @@ std::string LargestLevel() {
   return best;
 }
 
-struct OrbHost : ILevelHost {
+struct OrbHost : NullLevelHost {
   std::optional<Vec2> ActiveOrbPosition() const override {
     return orb ? std::optional<Vec2>(orb->Position()) : std::nullopt;
   }
-  void OnBlobCompleted(float) override {}
-  void CompleteLevel() override {}
-  std::shared_ptr<engine::Texture> GetEdgeMaskTexture() const override { return nullptr; }
-  std::shared_ptr<engine::Texture> GetBackgroundTexture() const override { return nullptr; }
-  void ShowInGameSoftCurrency() override {}
-  void SetInGameSoftCurrency(int) override {}
-  void SetStatusSoftCurrency(int) override {}
   const Player* orb = nullptr;
 };
 

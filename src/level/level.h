@@ -46,6 +46,19 @@ class ILevelHost {
   virtual void SetStatusSoftCurrency(int value) = 0;
 };
 
+// A host that asks nothing and shows nothing: tools, tests and benchmarks override what they need.
+class NullLevelHost : public ILevelHost {
+ public:
+  std::optional<engine::Vec2> ActiveOrbPosition() const override { return std::nullopt; }
+  void OnBlobCompleted(float) override {}
+  void CompleteLevel() override {}
+  std::shared_ptr<engine::Texture> GetEdgeMaskTexture() const override { return nullptr; }
+  std::shared_ptr<engine::Texture> GetBackgroundTexture() const override { return nullptr; }
+  void ShowInGameSoftCurrency() override {}
+  void SetInGameSoftCurrency(int) override {}
+  void SetStatusSoftCurrency(int) override {}
+};
+
 class Level : public engine::Behaviour {
  public:
   static constexpr const char* MESH_ID = "mesh";
