@@ -37,7 +37,7 @@ levels: build
 	@./$(BUILD)/orbdream_levelgen assets
 
 bench: build
-	@./$(BUILD)/orbdream_bench
+	@cd $(BUILD) && ./orbdream_bench
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)
