@@ -132,6 +132,25 @@ TEST(GameStatePlayingTest, AReplayTakesTheNormalBranchIsTiltedAndIsNoNewUnlock) 
   EXPECT_EQ(Game::Stats()->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED), 2.0f);
 }
 
+TEST(GameStatePlayingTest, NextAfterALevelPaysItsEnergyAndPlaysTheOfferedLevel) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  ASSERT_EQ(PlayLevel(h, "bonsai", FOUR_MINUTES).results.size(), 1u);
+  const int energy = Game::Inventory()->GetCurrency("en");
+  Playing* playing = Game::State()->GetState<Playing>();
+  const ::Level* finished = playing->Level();
+  playing->OnTapNext();
+  for (int i = 0; i < 600 && !(playing->IntroFinished() && playing->Level() != finished); ++i) h.RunFrames(1);
+  ASSERT_TRUE(playing->IntroFinished());
+  EXPECT_NE(playing->Level(), finished);
+  EXPECT_EQ(playing->CurrentEntry().entryPoint, Playing::EntryPoint::CONTINUE);
+  ASSERT_NE(playing->CurrentEntry().levelToPlay, nullptr);
+  EXPECT_EQ(Game::Inventory()->GetCurrency("en"), energy - 1);
+  EXPECT_EQ(Game::State()->PrevStateID(), std::optional<std::string>(Playing::ID));
+  h.RunFrames(120);
+  EXPECT_TRUE(playing->Player()->IsPlaying());
+}
+
 TEST(GameStatePlayingTest, EnteringWithoutPlayingEntryDataRaises) {
   GameHarness h;
   ASSERT_TRUE(h.Boot());
