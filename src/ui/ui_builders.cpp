@@ -33,6 +33,7 @@
 #include "util/layers.h"
 #include "util/localisation/common_term_defines.h"
 #include "util/localisation/localisation.h"
+#include "util/localisation/term_defines.h"
 #include "util/tweening/ease_kind.h"
 
 namespace Qel {
@@ -342,7 +343,7 @@ SceneObject* BuildDialogRestoreEnergy(SceneObject* parent) {
   SceneObject* panel = shell.panel;
   const float inner = shell.Inner();
   BodyText(panel, "Message", {inner, 120.0f}, {0.0f, 120.0f})
-      ->SetText(Localisation::Localise(UiBuilders::TERM_RESTORE_ENERGY_BODY));
+      ->SetText(Localisation::Localise(TermDefines::RESTORE_ENERGY_BODY));
 
   SceneObject* refill = Node("Refill", panel, {inner, 130.0f}, {0.0f, -30.0f});
   Halo(refill, 220.0f, {-45.0f, 0.0f}, 0.45f);
@@ -351,8 +352,8 @@ SceneObject* BuildDialogRestoreEnergy(SceneObject* parent) {
       AmountText("RechargeAmount", refill, {140.0f, 120.0f}, {85.0f, 0.0f}, engine::HorizontalAlignment::Left);
 
   const float y = ButtonRowY(HEIGHT);
-  dialog->m_button1 = RowButton("Button1", panel, inner, y, false, UiBuilders::TERM_NOT_NOW);
-  dialog->m_button2 = RowButton("Button2", panel, inner, y, true, UiBuilders::TERM_SHOP);
+  dialog->m_button1 = RowButton("Button1", panel, inner, y, false, TermDefines::NOT_NOW);
+  dialog->m_button2 = RowButton("Button2", panel, inner, y, true, TermDefines::SHOP);
   dialog->m_buttonRowWidth = inner;
   return shell.root;
 }
@@ -372,8 +373,8 @@ SceneObject* BuildDialogPrizeEntry(SceneObject* parent) {
   dialog->m_body = BodyText(panel, "Body", {inner, 140.0f}, {0.0f, -40.0f});
 
   const float y = ButtonRowY(HEIGHT);
-  dialog->m_button1 = RowButton("Button1", panel, inner, y, false, UiBuilders::TERM_NOT_NOW);
-  dialog->m_button2 = RowButton("Button2", panel, inner, y, true, UiBuilders::TERM_SHOP);
+  dialog->m_button1 = RowButton("Button1", panel, inner, y, false, TermDefines::NOT_NOW);
+  dialog->m_button2 = RowButton("Button2", panel, inner, y, true, TermDefines::SHOP);
   dialog->m_buttonRowWidth = inner;
   return shell.root;
 }
@@ -397,8 +398,8 @@ SceneObject* BuildDialogNotifications(SceneObject* parent) {
   dialog->m_body = BodyText(panel, "Body", {inner, 140.0f}, {0.0f, -40.0f});
 
   const float y = ButtonRowY(HEIGHT);
-  dialog->m_button0 = RowButton("Button0", panel, inner, y, true, UiBuilders::TERM_NOTIFICATIONS_ALLOW);
-  dialog->m_button1 = RowButton("Button1", panel, inner, y, false, UiBuilders::TERM_NOT_NOW);
+  dialog->m_button0 = RowButton("Button0", panel, inner, y, true, TermDefines::NOTIFICATIONS_ALLOW);
+  dialog->m_button1 = RowButton("Button1", panel, inner, y, false, TermDefines::NOT_NOW);
   dialog->m_buttonRowWidth = inner;
   return shell.root;
 }
@@ -427,7 +428,7 @@ SceneObject* BuildDialogWhatsNew(SceneObject* parent) {
     engine::UiText* line = Label(Node("Text", item, {inner - 110.0f, 110.0f}, {45.0f, 0.0f}), s.bodyFontSize,
                                  s.bodyBold, s.textColor);
     line->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
-    line->SetText(Localisation::Localise(UiBuilders::TERM_WHATS_NEW_ITEM_PREFIX + std::to_string(i)));
+    line->SetText(Localisation::Localise(TermDefines::WHATS_NEW_ITEM_PREFIX + std::to_string(i)));
   }
   dialog->m_button0 = RowButton("Button0", panel, inner, ButtonRowY(HEIGHT), true, CommonTermDefines::OK);
 

@@ -18,12 +18,6 @@ class UiBuilders {
   static constexpr const char* DIALOG_WHATS_NEW = "Ui/uiDialogWhatsNew";
   static constexpr int WHATS_NEW_ITEM_COUNT = 3;
 
-  // The dialogs' own texts.
-  static constexpr const char* TERM_NOT_NOW = "GAME/NOT_NOW";
-  static constexpr const char* TERM_SHOP = "GAME/SHOP";
-  static constexpr const char* TERM_RESTORE_ENERGY_BODY = "GAME/RESTORE_ENERGY_BODY";
-  static constexpr const char* TERM_NOTIFICATIONS_ALLOW = "GAME/NOTIFICATIONS_ALLOW";
-  static constexpr const char* TERM_WHATS_NEW_ITEM_PREFIX = "GAME/WHATS_NEW_ITEM_";  // + 0 .. WHATS_NEW_ITEM_COUNT - 1
   static constexpr float UI_CAMERA_DEPTH = 100.0f;  // drawn after the world's cameras
   static constexpr float UI_ROOT_Z = -500.0f;       // world units: the UI root sits behind the world
 

@@ -26,6 +26,7 @@
 #include "ui/ui_dialog_restore_energy.h"
 #include "ui/ui_dialog_whats_new.h"
 #include "util/localisation/localisation.h"
+#include "util/localisation/term_defines.h"
 #include "util/sound/sound.h"
 
 namespace {
@@ -380,10 +381,10 @@ TEST_F(CustomDialogsTest, TheConsentQuestionUsesTheRootsConsentAssetAndWithoutIt
 
 TEST_F(CustomDialogsTest, EveryTermTheDialogsShowHasAnEnglishText) {
   const std::vector<std::string> terms = {
-      Qel::UiBuilders::TERM_NOT_NOW, Qel::UiBuilders::TERM_SHOP, Qel::UiBuilders::TERM_RESTORE_ENERGY_BODY,
-      Qel::UiBuilders::TERM_NOTIFICATIONS_ALLOW, std::string(Qel::UiBuilders::TERM_WHATS_NEW_ITEM_PREFIX) + "0",
-      std::string(Qel::UiBuilders::TERM_WHATS_NEW_ITEM_PREFIX) + "1",
-      std::string(Qel::UiBuilders::TERM_WHATS_NEW_ITEM_PREFIX) + "2"};
+      TermDefines::NOT_NOW, TermDefines::SHOP, TermDefines::RESTORE_ENERGY_BODY,
+      TermDefines::NOTIFICATIONS_ALLOW, std::string(TermDefines::WHATS_NEW_ITEM_PREFIX) + "0",
+      std::string(TermDefines::WHATS_NEW_ITEM_PREFIX) + "1",
+      std::string(TermDefines::WHATS_NEW_ITEM_PREFIX) + "2"};
   const auto previous = engine::Resources::AssetRoot();
   engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
   Localisation::Reset();

@@ -49,4 +49,10 @@ class TermDefines {
   static constexpr const char* INSUFFICIENT_COINS_TITLE = "GAME/INSUFFICIENT_COINS_TITLE";
   static constexpr const char* INSUFFICIENT_COINS_BODY = "GAME/INSUFFICIENT_COINS_BODY";
   static constexpr const char* PLAY_WITH_GEMS = "GAME/PLAY_WITH_GEMS";
+  // The game's dialogs.
+  static constexpr const char* NOT_NOW = "GAME/NOT_NOW";
+  static constexpr const char* SHOP = "GAME/SHOP";
+  static constexpr const char* RESTORE_ENERGY_BODY = "GAME/RESTORE_ENERGY_BODY";
+  static constexpr const char* NOTIFICATIONS_ALLOW = "GAME/NOTIFICATIONS_ALLOW";
+  static constexpr const char* WHATS_NEW_ITEM_PREFIX = "GAME/WHATS_NEW_ITEM_";  // + 0 .. 2
 };
