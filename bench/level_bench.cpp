@@ -22,9 +22,9 @@
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/mesh_renderer.h"
-#include "level/blob.h"
-#include "level/level.h"
-#include "level/level_builder.h"
+#include "level/blobs/blob.h"
+#include "level/blobs/level.h"
+#include "level/blobs/level_builder.h"
 
 namespace {
 

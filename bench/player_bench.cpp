@@ -19,10 +19,10 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/render/mesh_renderer.h"
-#include "level/blob.h"
-#include "level/level.h"
-#include "level/level_builder.h"
-#include "level/player.h"
+#include "level/blobs/blob.h"
+#include "level/blobs/level.h"
+#include "level/blobs/level_builder.h"
+#include "level/orb/player.h"
 
 namespace {
 

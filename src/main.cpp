@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/main_bootstrap.h"
-#include "app/runtime_options.h"
+#include "game/main_bootstrap.h"
+#include "game/runtime_options.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/platform.h"
@@ -26,8 +26,8 @@
 #include "engine/platform/app_runtime.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/preference_store.h"
-#include "level/autoplay_bot.h"
-#include "level/level_check.h"
+#include "game/autoplay_bot.h"
+#include "game/level_check.h"
 #include "ui/ui_demo.h"
 
 namespace {

@@ -37,12 +37,8 @@ TEST(LayeringTest, TheEngineIncludesNothingOfTheGame) {
   EXPECT_TRUE(breaches.empty()) << breaches.front();
 }
 
-TEST(LayeringTest, TheUtilitiesIncludeOnlyTheEngineAndTheSaveFramework) {
-  // Options are saved records, so they stand on the save containers and the notification state.
-  const std::set<std::string> framework = {"app/state_save_container.h", "app/game_save.h", "app/feature_manager.h",
-                                           "app/game_feature.h",         "app/game_feature_args.h",
-                                           "app/game_feature_event_types.h", "services/notification_state.h"};
-  auto breaches = IncludesOutside(fs::path(ORBDREAM_SOURCE_DIR) / "src/util", {"engine/", "util/"}, framework);
+TEST(LayeringTest, TheUtilitiesIncludeOnlyTheEngineAndTheApplicationLayer) {
+  auto breaches = IncludesOutside(fs::path(ORBDREAM_SOURCE_DIR) / "src/util", {"engine/", "app/", "util/"}, {});
   EXPECT_TRUE(breaches.empty()) << breaches.front();
 }
 

@@ -16,7 +16,7 @@
 #include "engine/core/member_key.h"
 #include "engine/core/resources.h"
 #include "engine/core/type_name.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/platform.h"
 #include "engine/prefs/preference_store.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

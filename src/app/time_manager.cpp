@@ -9,7 +9,7 @@
 #include "engine/core/platform.h"
 #include "engine/core/time.h"
 #include "engine/core/wall_clock.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 namespace {

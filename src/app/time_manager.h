@@ -25,7 +25,7 @@
 #include "app/state_save_container.h"
 #include "engine/core/date_time.h"
 #include "engine/core/event.h"
-#include "util/camera/slow_mo_control.h"
+#include "app/slow_mo_control.h"
 
 namespace Qel {
 

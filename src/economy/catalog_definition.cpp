@@ -5,7 +5,7 @@
 
 #include "economy/inventory_custom_data.h"
 #include "engine/core/random.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 namespace {

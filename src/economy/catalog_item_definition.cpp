@@ -7,7 +7,7 @@
 #include "economy/inventory_custom_data.h"
 #include "economy/owned_item.h"
 #include "util/extensions/extensions_string.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

@@ -6,7 +6,7 @@
 
 #include "app/extensions_time.h"
 #include "app/feature_manager.h"
-#include "app/game.h"
+#include "game/game.h"
 #include "app/game_feature_event_types.h"
 #include "app/time_manager.h"
 #include "app/user_info.h"
@@ -16,7 +16,7 @@
 #include "services/onboarding_manager.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace {
 using Events = Qel::GameFeatureEventTypes;

@@ -4,7 +4,7 @@
 
 #include "economy/economy_manager.h"
 #include "economy/inventory.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 using Qel::DialogResult;
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "app/extensions_time.h"
-#include "app/game_defines.h"
+#include "economy/game_defines.h"
 #include "economy/economy_manager.h"
 #include "economy/inventory.h"
 #include "economy/level_repeat_schedule.h"
-#include "util/logging.h"
+#include "app/logging.h"
 #include "util/random/random_state_save.h"
 #include "util/random/random_utils.h"
 

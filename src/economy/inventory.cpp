@@ -10,7 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "util/extensions/extensions_string.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 using Qel::AcknowledgeLevel;
 using Qel::CatalogItemDefinition;

@@ -2,11 +2,11 @@
 #include "economy/inventory_base.h"
 
 #include "app/extensions_time.h"
-#include "app/game_qel.h"
+#include "lifecycle/game_qel.h"
 #include "app/time_manager.h"
 #include "engine/core/platform.h"
 #include "engine/core/wall_clock.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

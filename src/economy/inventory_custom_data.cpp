@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 namespace {

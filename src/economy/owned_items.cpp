@@ -5,7 +5,7 @@
 
 #include "economy/catalog_definition.h"
 #include "engine/core/random.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

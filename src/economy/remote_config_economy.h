@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/json_record.h"
-#include "services/remote_config_data.h"
+#include "app/remote_config_data.h"
 
 class RemoteConfigEconomy : public Qel::RemoteConfigData {
  public:

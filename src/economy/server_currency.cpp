@@ -5,9 +5,9 @@
 #include <exception>
 #include <limits>
 
-#include "app/game_qel.h"
+#include "lifecycle/game_qel.h"
 #include "app/game_save.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 namespace {

@@ -1,8 +1,8 @@
 // Where state-keeping settings records find the save store, and how they report a bad saved text.
 #include "economy/state_save_container_so.h"
 
-#include "app/game_qel.h"
-#include "util/logging.h"
+#include "lifecycle/game_qel.h"
+#include "app/logging.h"
 
 namespace Qel {
 

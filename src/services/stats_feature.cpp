@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

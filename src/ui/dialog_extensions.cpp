@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/game.h"
-#include "app/game_qel.h"
+#include "game/game.h"
+#include "lifecycle/game_qel.h"
 #include "economy/currency_codes.h"
 #include "economy/inventory.h"
 #include "engine/core/log.h"

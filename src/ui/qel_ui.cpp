@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/game_qel.h"
+#include "lifecycle/game_qel.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"

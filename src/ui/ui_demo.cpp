@@ -1,6 +1,6 @@
 #include "ui/ui_demo.h"
 
-#include "app/game_qel.h"
+#include "lifecycle/game_qel.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "ui/qel_ui.h"

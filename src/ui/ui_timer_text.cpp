@@ -1,6 +1,6 @@
 #include "ui/ui_timer_text.h"
 
-#include "app/game_qel.h"
+#include "lifecycle/game_qel.h"
 #include "app/time_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/uikit/rect_transform.h"

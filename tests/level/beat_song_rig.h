@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../engine/audio/audio_test_support.h"
+#include "engine/audio/audio_test_support.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/playlist_controller.h"
 #include "engine/core/math.h"
-#include "level/new_sound.h"
-#include "level/song_manager.h"
+#include "level/music/new_sound.h"
+#include "level/music/song_manager.h"
 
 // A clockwise circle of control points, as blobs are authored.
 inline std::vector<engine::Vec2> ClockwiseCircle(float radius, int points) {

@@ -1,8 +1,8 @@
 // The harness's boot and frame stepping.
 #include "support/game_harness.h"
 
-#include "app/game.h"
-#include "app/main_bootstrap.h"
+#include "game/game.h"
+#include "game/main_bootstrap.h"
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
 #include "engine/core/resources.h"

@@ -2,7 +2,7 @@
 // finger's tap (down one frame, up the next) at a screen point.
 #pragma once
 
-#include "app/game_qel.h"
+#include "lifecycle/game_qel.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"

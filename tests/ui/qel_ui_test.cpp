@@ -168,7 +168,7 @@ TEST_F(QelUITest, HideUiSwitchesTheScreenSurfaceOffAndOnAgain) {
 
 }  // namespace
 
-#include "app/game.h"
+#include "game/game.h"
 #include "engine/uikit/canvas.h"
 #include "support/game_harness.h"
 

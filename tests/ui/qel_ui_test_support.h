@@ -7,7 +7,7 @@
 
 #include "engine/core/scene.h"
 
-#include "../engine/uikit/uikit_test_support.h"
+#include "engine/uikit/uikit_test_support.h"
 #include "engine/core/resources.h"
 #include "engine/uikit/ui_text.h"
 #include "ui/qel_ui.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/audio/sound_bank.h"

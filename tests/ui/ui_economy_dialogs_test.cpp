@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
+#include "game/game.h"
 #include "economy/economy_manager.h"
 #include "economy/inventory.h"
 #include "engine/core/engine.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "../engine/uikit/uikit_test_support.h"
+#include "engine/uikit/uikit_test_support.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "ui/i_ui_root.h"

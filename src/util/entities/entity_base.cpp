@@ -6,7 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "util/entities/entity_pool.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel::Entities {
 

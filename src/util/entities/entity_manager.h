@@ -17,7 +17,7 @@
 #include "util/entities/entity_base.h"
 #include "util/entities/entity_template_base.h"
 #include "util/entities/simple_entity_class.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace engine {
 class SceneObject;

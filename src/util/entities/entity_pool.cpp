@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/resources.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel::Entities {
 

@@ -2,7 +2,7 @@
 #include "util/entities/particle_manager.h"
 
 #include "engine/core/scene_object.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel::Entities {
 

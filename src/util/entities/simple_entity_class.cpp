@@ -9,7 +9,7 @@
 
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel::Entities {
 

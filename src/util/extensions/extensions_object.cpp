@@ -1,7 +1,7 @@
 // JSON text and the missing-component error.
 #include "util/extensions/extensions_object.h"
 
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

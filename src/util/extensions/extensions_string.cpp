@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "util/extensions/utf8.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

@@ -7,7 +7,7 @@
 #include "util/extensions/extensions_string.h"
 #include "util/localisation/localisation_package.h"
 #include "util/localisation/right_to_left_fixer.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

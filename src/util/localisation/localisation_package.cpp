@@ -6,7 +6,7 @@
 
 #include "engine/core/resources.h"
 #include "util/extensions/extensions_string.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

@@ -4,7 +4,7 @@
 #include "app/game_save.h"
 #include "engine/core/platform.h"
 #include "engine/prefs/preference_store.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

@@ -11,7 +11,7 @@
 #include "app/state_save_container.h"
 #include "engine/core/event.h"
 #include "engine/core/json_record.h"
-#include "services/notification_state.h"
+#include "app/notification_state.h"
 #include "util/options/simple_option_state.h"
 
 namespace Qel {

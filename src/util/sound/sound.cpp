@@ -12,7 +12,7 @@
 #include "engine/audio/sound_bank.h"
 #include "engine/core/tween.h"
 #include "util/extensions/extensions_string.h"
-#include "util/logging.h"
+#include "app/logging.h"
 #include "util/options/player_options.h"
 
 namespace Qel {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/math.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

@@ -2,7 +2,7 @@
 #include "util/tweening/tweening_value_group.h"
 
 #include "engine/core/time.h"
-#include "util/logging.h"
+#include "app/logging.h"
 
 namespace Qel {
 

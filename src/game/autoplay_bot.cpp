@@ -1,0 +1,130 @@
+#include "game/autoplay_bot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <limits>
+
+#include "app/game_state_machine.h"
+#include "engine/core/display.h"
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "level/blobs/blob.h"
+#include "level/blobs/level.h"
+#include "level/orb/player.h"
+
+using PlayingState = Game::GameStatePlaying;
+
+std::string AutoplayBot::FormatLine(const PlayingState::LevelResult& result, int jumps) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", result.gameSeconds);
+  return "level " + result.levelId + ": " + std::to_string(result.blobs) + " blobs, " + seconds + " s, " +
+         std::to_string(jumps) + " jumps, " + std::to_string(result.coinsAfter) + " coins";
+}
+
+std::optional<engine::Vec2> AutoplayBot::SwipeTowards(engine::Vec2 normal, engine::Vec2 toTarget,
+                                                      engine::Vec2 velocity, float jumpPower) {
+  if (toTarget.Length() < 1e-5f || normal.Length() < 1e-5f) return std::nullopt;
+  // The jump keeps 2 units/s of the old motion: aim so that the sum points at the target.
+  engine::Vec2 aim = toTarget.Normalized() * jumpPower;
+  if (velocity.Length() > 1e-5f) aim = aim - velocity.Normalized() * 2.0f;
+  if (aim.Length() < 1e-5f) return std::nullopt;
+  aim = aim.Normalized();
+  const float cosLimit = std::cos(Player::MAX_JUMP_ANGLE);
+  if (engine::Vec2::Dot(aim, normal.Normalized()) < cosLimit) return std::nullopt;
+  return aim;
+}
+
+PlayingState* AutoplayBot::Playing() const {
+  GameStateMachine* states = Game::State();
+  return states ? states->GetCurrentState<PlayingState>() : nullptr;
+}
+
+void AutoplayBot::Subscribe(PlayingState* playing) {
+  if (m_subscribed == playing) return;
+  m_subscribed = playing;
+  m_subscription = playing->OnLevelFinished.Add([this](const PlayingState::LevelResult& r) { OnLevelFinished(r); });
+}
+
+void AutoplayBot::OnDestroy() {
+  if (m_subscribed && m_subscription) m_subscribed->OnLevelFinished.Remove(*m_subscription);
+  m_subscribed = nullptr;
+}
+
+void AutoplayBot::OnLevelFinished(const PlayingState::LevelResult& result) {
+  const std::string line = FormatLine(result, m_jumps);
+  if (m_output) m_output(line);
+  else std::cout << line << std::endl;
+  ++m_levelsFinished;
+  m_jumps = 0;
+  if (m_quitAfterLevel) m_quitPending = true;
+}
+
+std::optional<engine::Vec2> AutoplayBot::ChooseSwipe(const Player& player, const Level& level) const {
+  const engine::Vec2 at = player.Position();
+  float best = std::numeric_limits<float>::infinity();
+  std::optional<engine::Vec2> toBest;
+  for (Blob* blob : level.Tracks()) {
+    if (!blob || blob == player.SelectedTrack() || blob->IsCompleted() || !blob->IsAppeared()) continue;
+    // From the outline, also for blobs whose colliders sleep far from the orb.
+    const std::optional<engine::Vec2> c = player.ClosestPointOn(*blob, at);
+    if (!c) continue;
+    const float d = (*c - at).Length();
+    if (d < best) {
+      best = d;
+      toBest = *c - at;
+    }
+  }
+  if (!toBest) return std::nullopt;
+  return SwipeTowards(player.NormalVector(), *toBest, player.GetVelocity(), player.Tuning().jumpPower);
+}
+
+void AutoplayBot::Gesture(std::optional<engine::Vec2> direction) {
+  const engine::Vec2 centre{engine::Display::ScreenWidth() * 0.5f, engine::Display::ScreenHeight() * 0.5f};
+  m_downAt = centre;
+  m_direction = direction;
+  engine::Input::PointerDown(FINGER_ID, centre, engine::TouchSource::Finger);
+  m_step = Step::DOWN;
+}
+
+void AutoplayBot::Update() {
+  if (m_quitPending) {
+    if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
+    return;
+  }
+  PlayingState* playing = Playing();
+  if (!playing) return;
+  Subscribe(playing);
+  Player* player = playing->Player();
+  Level* level = playing->Level();
+  if (!player || !level) return;
+  const Player::State state = player->GetState();
+  if (m_lastState == Player::State::ATTACHED && state == Player::State::FREE) ++m_jumps;
+  m_lastState = state;
+
+  // A gesture in progress: down, then a move well past the swipe radius, then up.
+  if (m_step == Step::DOWN) {
+    const float reach = player->Input().SwipeRadiusPixels() * 1.5f + 8.0f;
+    if (m_direction) engine::Input::PointerMove(FINGER_ID, m_downAt + *m_direction * reach);
+    m_step = Step::MOVED;
+    return;
+  }
+  if (m_step == Step::MOVED) {
+    engine::Input::PointerUp(FINGER_ID, m_direction ? m_downAt : m_downAt);
+    m_step = Step::IDLE;
+    return;
+  }
+  if (state != Player::State::ATTACHED || playing->IsPaused()) {
+    m_dockedSeconds = 0.0f;
+    return;
+  }
+  m_dockedSeconds += engine::Time::DeltaTime();
+  if (std::optional<engine::Vec2> swipe = ChooseSwipe(*player, *level)) {
+    Gesture(swipe);
+    m_dockedSeconds = 0.0f;
+  } else if (m_dockedSeconds > STUCK_SECONDS) {
+    Gesture(std::nullopt);  // a tap: straight off the edge
+    m_dockedSeconds = 0.0f;
+  }
+}

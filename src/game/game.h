@@ -1,0 +1,152 @@
+// The game's application object: the framework driver plus the game's own managers (player save,
+// colours, state machine, onboarding, and the camera, music, inventory, economy and pools as they
+// join), with the game's load sequence and hooks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "lifecycle/game_qel.h"
+
+class ColorManager;
+class GameStateMachine;
+class Inventory;
+class SongManager;
+class RemoteConfigLevel;
+class EconomyManager;
+class UiEconomyDialogs;
+class PlayerSave;
+class GameCamera;
+class IPlayingScreens;
+class NullPlayingScreens;
+namespace Qel {
+class OnboardingManager;
+}
+namespace Qel::Entities {
+class EntityManager;
+class ParticleManager;
+}  // namespace Qel::Entities
+namespace engine {
+class Audio;
+class SoundBank;
+class SongRendererCache;
+class PhysicsWorld;
+}  // namespace engine
+
+class Game : public Qel::GameQel {
+ public:
+  class GameStatePlaying;
+
+  Game();
+  ~Game() override;
+
+  static Game* Instance() { return s_instance; }
+  static PlayerSave* GetPlayerSave();
+  static GameStateMachine* State();
+  static ColorManager* ColorManger();
+  static Qel::OnboardingManager* Onboarding();
+  static ::Inventory* Inventory();
+  static ::EconomyManager* EconomyManager();
+  static engine::Audio* Audio();
+  static engine::SoundBank* Sounds();
+  static engine::SongRendererCache* Songs();
+  static ::SongManager* SongManager();
+  static ::RemoteConfigLevel* RemoteConfigLevel();
+  // The play area's physics (levels); the prize machine keeps a world of its own.
+  static engine::PhysicsWorld* Physics();
+  // The pooled entities ("entityManager") and particle effects ("particles"); set during loading.
+  static Qel::Entities::EntityManager* Entities();
+  static Qel::Entities::ParticleManager* Particles();
+  // The camera and, through it, the background; set during loading.
+  static GameCamera* CameraController();
+  // The screens the playing state talks to; a stand-in until the game's screens attach.
+  static IPlayingScreens* PlayingScreens();
+  void SetPlayingScreens(IPlayingScreens* screens) { m_screens = screens; }
+  static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
+  static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
+
+  const std::string& SelectedLevel() const { return m_selectedLevel; }
+  void SetSelectedLevel(std::string id) { m_selectedLevel = std::move(id); }
+
+  // A level was completed: the player save's level counter goes up by one.
+  void CompleteLevel();
+  // Leaves a level for the map (`toMap`) or the home screen, looking at the level's set.
+  void LeaveLevel(bool toMap, const std::string& setId);
+  // Analytics events go to the sink when one is attached, else to the debug log.
+  using AnalyticsSink = std::function<void(const std::string& event, const nlohmann::json& params)>;
+  static void LogAnalyticsEvent(const std::string& event, const nlohmann::json& params);
+  static void SetAnalyticsSink(AnalyticsSink sink) { s_analyticsSink = std::move(sink); }
+
+  // Waits `seconds` of game time, or of real time while play is paused (time scale 0).
+  static engine::Sequence CoSafeWait(float seconds);
+  // True once `numSets` level sets are open.
+  static bool HasUnlockedSets(int numSets);
+
+  // The rendering resolution for a screen: width at most 720, height in proportion.
+  static std::pair<int, int> LoweredResolution(int screenWidth, int screenHeight);
+
+ protected:
+  void OnGamePreInit() override;
+  void OnGameLoadBegin() override;
+  void OnGameLoadUpdate(float progress) override;
+  engine::Sequence CoLoadGame() override;
+  void OnGameLoadComplete() override;
+  void OnGameUpdate() override;
+  void OnGameUpdateFixed() override;
+  void OnLeavingApp() override;
+  void OnGameSave() override;
+  std::unique_ptr<Qel::PlayerOptions> PlayerOptionsCreate() override;
+  bool IsInExitState() override;
+  std::any QelQueryIsInGame(Qel::GameFeatureArgs* args) override;
+  std::vector<Qel::FeatureRegistration> FeatureRegistrationTable() const override;
+
+ private:
+  void MeasureDeviceCapabilities();
+  void InitOnboarding();
+  void InitGameStates();
+  void CreateAudio();
+  void PlayAudioDemo();
+  void LowerRenderingResolution();
+  void LoadEntityPools();
+  void LoadParticles();
+  void LoadCamera();
+  void LoadBackground();
+  void StartRequestedPlay();
+  void StartOfferedPlay();
+  // What the onboarding conditions need of the player's items and balances.
+  int OwnedItemCount(const std::string& itemClass) const;
+  int CatalogItemCount(const std::string& itemClass) const;
+  int CurrencyBalance(const std::string& currency) const;
+  int PrizeMachineCost() const;
+  static bool IsPlayPaused();
+
+  static Game* s_instance;
+  static inline AnalyticsSink s_analyticsSink;
+  // Sound first among the managers, so it outlives everything that plays.
+  std::unique_ptr<engine::Audio> m_audioManager;
+  std::unique_ptr<engine::SoundBank> m_soundBank;
+  std::unique_ptr<engine::SongRendererCache> m_songs;
+  std::unique_ptr<engine::PhysicsWorld> m_physics;
+  std::unique_ptr<::SongManager> m_songManager;
+  std::unique_ptr<::RemoteConfigLevel> m_remoteConfigLevel;
+  std::unique_ptr<PlayerSave> m_playerSave;
+  std::unique_ptr<ColorManager> m_colorManager;
+  std::unique_ptr<Qel::Entities::EntityManager> m_entities;
+  std::unique_ptr<Qel::Entities::ParticleManager> m_particles;
+  std::unique_ptr<GameStateMachine> m_gameState;
+  std::unique_ptr<::Inventory> m_inventory;
+  // The economy's prompts on the UI root's dialogs; declared before the economy, which observes it.
+  std::unique_ptr<UiEconomyDialogs> m_economyDialogs;
+  std::unique_ptr<::EconomyManager> m_economy;
+  std::string m_selectedLevel;
+  GameCamera* m_camera = nullptr;  // on its own scene object, which lives for the whole run
+  std::unique_ptr<NullPlayingScreens> m_nullScreens;
+  IPlayingScreens* m_screens = nullptr;
+  bool m_supportsVisualEffects = false;
+  bool m_supportsHdr = false;
+  std::unique_ptr<Qel::OnboardingManager> m_onboarding;
+};

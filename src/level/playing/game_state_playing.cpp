@@ -1,0 +1,532 @@
+#include "level/playing/game_state_playing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "app/time_manager.h"
+#include "economy/economy_manager.h"
+#include "economy/inventory.h"
+#include "economy/inventory_item_extensions.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/playlist_controller.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/tween.h"
+#include "engine/render/camera.h"
+#include "level/view/background.h"
+#include "level/blobs/blob.h"
+#include "level/view/game_camera.h"
+#include "level/orb/player_effect_manager.h"
+#include "level/playing/playing_screens.h"
+#include "level/blobs/remote_config_level.h"
+#include "level/music/song_manager.h"
+#include "services/stat_defines.h"
+#include "util/entities/entity_manager.h"
+#include "services/stats_feature.h"
+#include "util/localisation/localisation.h"
+#include "util/localisation/term_defines.h"
+#include "app/logging.h"
+#include "util/sound/sound.h"
+
+using Playing = Game::GameStatePlaying;
+
+namespace {
+constexpr const char* STATE_HOME = "home";
+constexpr const char* STATE_COLLECTION = "collection";
+constexpr const char* PAUSE_CONTEXT = "pause";
+constexpr const char* RIPPLE = "ripple";
+constexpr float PAUSED_VOLUME = 0.2f;
+constexpr float PLAYING_VOLUME = 0.5f;
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+engine::PlaylistController* MainPlaylist() {
+  engine::Audio* audio = Game::Audio();
+  return audio ? &audio->Playlist(0) : nullptr;
+}
+
+void SetVolumes(float volume) {
+  Qel::Sound::SetMasterVolume(volume);
+  if (engine::PlaylistController* main = MainPlaylist()) main->SetVolume(volume);
+}
+}  // namespace
+
+Playing::GameStatePlaying() = default;
+Playing::~GameStatePlaying() = default;
+
+void Playing::Init(GameStateMachine* parent) {
+  GameStateBase::Init(parent);
+  m_owner = engine::SceneObject::Create("playingState");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entering and leaving
+
+void Playing::OnEnter(EntryDataBase* entryData) {
+  auto* data = dynamic_cast<EntryData*>(entryData);
+  if (!data) throw std::runtime_error("GameStatePlaying requires passing a EntryData into SwitchState");
+  m_entryData = *data;
+  m_isPaused = false;
+  m_skinSelectionActive = false;
+  m_introFinished = false;
+  m_skinChosen = false;
+  m_player = nullptr;
+  m_level = nullptr;
+  m_playStartGameTime = static_cast<float>(engine::Time::GetTime());
+  if (Qel::TimeManager* tm = Game::GetTimeManager()) {
+    m_energySub = tm->RegisterOnSecond([this] { EnergyUpdate(); });
+    m_secondSub = tm->RegisterOnSecond([this] { UpdateOnSecond(); });
+  }
+  Start(CoLevelIntro());
+  const std::string id = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
+  Game::LogAnalyticsEvent("level_start", {{"level_name", id}, {"entry_point", EntryPointName(m_entryData.entryPoint)}});
+  if (Qel::StatsFeature* stats = Game::Stats()) stats->AdjustStat(StatDefines::TOTAL_LEVELS_STARTED, 1.0f);
+  if (::EconomyManager* economy = Game::EconomyManager()) economy->RegisterLevelPlay(m_entryData.levelToPlay);
+}
+
+void Playing::OnExit() {
+  Unsubscribe();
+  engine::SequenceRunner* runner = engine::SequenceRunner::Current();
+  if (m_owner && runner) runner->StopAllOwnedBy(m_owner);
+  if (GameCamera* camera = Camera()) {
+    if (camera->GetBackground()) {
+      camera->GetBackground()->SetPlayer(nullptr);
+      camera->GetBackground()->TrackCamera(false);
+      camera->GetBackground()->ResetMesh();
+    }
+    camera->SetTrack(nullptr);
+  }
+  if (m_playerObject) engine::Destroy(m_playerObject);
+  if (m_levelObject) engine::Destroy(m_levelObject);
+  m_playerObject = m_levelObject = nullptr;
+  m_player = nullptr;
+  m_level = nullptr;
+  Screens().ShowInGame(false);
+  if (auto* entities = Game::Entities()) entities->DespawnAllOfType(RIPPLE);
+}
+
+void Playing::Unsubscribe() {
+  Qel::TimeManager* tm = Game::GetTimeManager();
+  if (tm && m_energySub) tm->UnregisterOnSecond(*m_energySub);
+  if (tm && m_secondSub) tm->UnregisterOnSecond(*m_secondSub);
+  m_energySub.reset();
+  m_secondSub.reset();
+}
+
+void Playing::UpdateState() {
+  GameStateBase::UpdateState();
+  if (m_level) m_level->UpdateLevel();
+}
+
+void Playing::Start(engine::Sequence sequence) { engine::StartSequence(m_owner, std::move(sequence)); }
+
+// ---------------------------------------------------------------------------------------------
+// The intro
+
+bool Playing::LoadLevel() {
+  const std::string id = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
+  m_levelObject = engine::Resources::Instantiate("Levels/" + id);
+  m_level = m_levelObject ? m_levelObject->GetComponent<::Level>() : nullptr;
+  if (!m_level) {
+    if (m_levelObject) engine::Destroy(m_levelObject);
+    m_levelObject = nullptr;
+    Qel::Logging::LogError("GameStatePlaying: the level \"Levels/" + id + "\" could not be loaded");
+    return false;
+  }
+  m_level->Init(this, m_entryData.levelToPlay);
+  if (m_level->Tracks().empty()) {
+    // A level file that did not parse builds an empty level: nothing could ever be played.
+    Qel::Logging::LogError("GameStatePlaying: the level \"Levels/" + id + "\" has no blobs");
+    engine::Destroy(m_levelObject);
+    m_levelObject = nullptr;
+    m_level = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void Playing::CreatePlayer() {
+  m_playerObject = engine::Resources::Instantiate(RESOURCE_PLAYER);
+  m_player = m_playerObject ? m_playerObject->GetComponent<::Player>() : nullptr;
+  if (!m_player) throw std::runtime_error(std::string("GameStatePlaying: the orb \"") + RESOURCE_PLAYER + "\" could not be made");
+  m_player->SetHost(this);
+  m_player->Init();
+  m_player->SetSkinSelectState();
+  if (GameCamera* camera = Camera(); camera && camera->GetBackground()) camera->GetBackground()->SetPlayer(m_player);
+}
+
+void Playing::StartCameraFollowing() {
+  if (GameCamera* camera = Camera()) camera->StartLevel(m_player, m_level);
+}
+
+engine::Sequence Playing::CoLevelIntro() {
+  GameCamera* camera = Camera();
+  Background* background = camera ? camera->GetBackground() : nullptr;
+  ::SongManager* songs = Game::SongManager();
+  // 1.
+  if (background) background->ApplyTheme(SetId());
+  Qel::StatsFeature* stats = Game::Stats();
+  m_isTutorial = !stats || stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED) == 0.0f;
+  // 2.
+  if (!LoadLevel()) {
+    const std::string id = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
+    OnLevelLoadFailed.Invoke(id);
+    co_await CoBackToHome(false);
+    co_return;
+  }
+  // 3.
+  if (!m_isTutorial && songs) songs->PlaySong(::SongManager::SongType::NORMAL, SetId(), true);
+  if (songs) songs->SetIsMusicLoopAllowed(true);
+  if (background) {
+    background->OnLevelStart(3.0f);
+    const engine::Vec3 start = m_level->StartHelper()->GetTransform().Position();
+    background->SetLevelStartOffset({start.x, start.y});
+    background->TrackCamera(true);
+  }
+  ::Inventory* inventory = Game::Inventory();
+  const bool skinChoice = !m_isTutorial && inventory && inventory->GetNumOwnedSkins() >= 2;
+  if (m_isTutorial) {
+    // 4.
+    if (camera) {
+      camera->SetPosition({0.0f, 0.0f, GameCamera::ZOOMED_OUT_DISTANCE});
+      camera->DoTransition(GameCamera::ZoomLevel::NORMAL, std::nullopt, Qel::EaseKind::easeInOutCubic, 7.0f);
+    }
+    Screens().StartGameIntro();
+    while (Screens().IsGameIntroRunning()) co_await engine::NextFrame();
+    if (songs) {
+      songs->PlaySong(::SongManager::SongType::TUTORIAL, SetId(), true);
+      songs->PlayNote(::SongManager::NoteType::SPAWN, 0.0f);
+    }
+    co_await engine::NextFrame();
+    CreatePlayer();
+    StartCameraFollowing();
+    co_await Game::CoSafeWait(1.5f);
+    Screens().ShowIntroText(Qel::Localisation::Localise(TermDefines::LEVEL_TUTORIAL_INTRO));
+  } else if (!skinChoice) {
+    // 5.
+    CreatePlayer();
+    StartCameraFollowing();
+    if (m_player->EffectManager()) m_player->EffectManager()->OnStartLevel();
+    Screens().ShowIntroText(Qel::Localisation::Localise("INTRO/" + Upper(m_level->Item() ? m_level->Item()->Id : "")));
+    co_await Game::CoSafeWait(2.0f);
+  } else {
+    // 6.
+    CreatePlayer();
+    if (camera) camera->SetCameraMode(GameCamera::CameraMode::SKIN_SELECT);
+    m_skinSelectionActive = true;
+    Screens().ShowSkinSelect([this](const std::string& skinId) { OnSkinChosen(skinId); });
+    while (!m_skinChosen) co_await engine::NextFrame();
+    m_skinSelectionActive = false;
+    Screens().HideSkinSelect();
+    if (camera)
+      engine::Tweens()
+          .Value(camera->GetSceneObject(), 1.0f, 0.0f, 2.0f, [camera](float v) { camera->SetSkinOffset(v); })
+          .SetEase(engine::Ease::InOutQuad);
+    Screens().ShowIntroText(Qel::Localisation::Localise("INTRO/" + Upper(m_level->Item() ? m_level->Item()->Id : "")));
+    co_await Game::CoSafeWait(2.0f);
+    StartCameraFollowing();
+  }
+  // 7.
+  const engine::Vec2 before = m_player->Position();
+  co_await engine::NextFrame();
+  const engine::Vec2 now = m_player->Position();
+  const float dt = std::max(engine::Time::DeltaTime(), 1e-4f);
+  const engine::Vec3 helper = m_level->StartHelper()->GetTransform().Position();
+  const engine::Vec3 levelPos = m_levelObject->GetTransform().Position();
+  m_levelObject->GetTransform().SetPosition(levelPos + engine::Vec3{now.x - helper.x, now.y - helper.y, 0.0f});
+  m_level->InitSession();
+  m_player->InitForLevel(m_level->Tracks(), (now - before) / dt);
+  if (background) background->TrackCamera(false);
+  m_introFinished = true;
+  // 8.
+  if (!m_isTutorial) {
+    Screens().ShowPauseButton(true);
+    co_await Game::CoSafeWait(3.0f);
+    Screens().HideIntroText();
+  } else {
+    co_await Game::CoSafeWait(2.5f);
+    Screens().ShowTutorialHint(true);
+    Screens().HideIntroText();
+    while (m_level && m_level->GetNumCompletedBlobs() < TUTORIAL_HINT_BLOBS && !m_level->IsComplete())
+      co_await engine::NextFrame();
+    Screens().ShowTutorialHint(false);
+  }
+}
+
+void Playing::OnSkinChosen(const std::string& skinId) {
+  ::Inventory* inventory = Game::Inventory();
+  Qel::OwnedItem* owned = inventory && !skinId.empty() ? inventory->GetOwnedItemById(skinId) : nullptr;
+  if (owned) {
+    inventory->EquipOwnedItem(owned);
+    if (m_player && owned->GetCatalogItem()) m_player->ApplyItem(*owned->GetCatalogItem(), true);
+  }
+  m_skinChosen = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Completion
+
+void Playing::OnBlobCompleted(float delay) {
+  if (!m_isTutorial || m_popupTimer > 0.0f || !m_level) return;
+  const int completed = m_level->GetNumCompletedBlobs();
+  if (completed <= 0) return;
+  const std::string term = TermDefines::COMPLEMENT_PREFIX + std::to_string(m_feedbackCount % 5);
+  const engine::Vec2 at = m_player ? m_player->Position() : engine::Vec2{};
+  Screens().ShowPraisePopup(Qel::Localisation::Localise(term), at, delay);
+  m_popupTimer = PraiseInterval(completed, static_cast<int>(m_level->Tracks().size()));
+  m_feedbackCount += 1;
+}
+
+float Playing::PraiseInterval(int completed, int blobs) {
+  if (blobs <= 0) return 4.0f;
+  const float t = std::clamp(static_cast<float>(completed) / static_cast<float>(blobs), 0.0f, 1.0f);
+  return 4.0f + 12.0f * t;
+}
+
+void Playing::CompleteLevel() {
+  bool newUnlock = false;
+  const Qel::CatalogItemDefinition* item = m_entryData.levelToPlay;
+  ::Inventory* inventory = Game::Inventory();
+  if (item && inventory) {
+    newUnlock = !inventory->IsUnlocked(item->Id);
+    LogLevelEvent("level_end", true, newUnlock);
+    if (Qel::StatsFeature* stats = Game::Stats()) {
+      stats->AdjustStat(StatDefines::TOTAL_LEVELS_COMPLETED, 1.0f);
+      stats->SaveStats();
+    }
+    inventory->AwardItem(item, 1);
+    inventory->Save();
+  }
+  if (GameCamera* camera = Camera()) camera->SetCameraMode(GameCamera::CameraMode::LEVEL_COMPLETE);
+  if (::EconomyManager* economy = Game::EconomyManager()) economy->OnLevelComplete();
+  if (m_player) m_player->CompleteLevel();
+  Start(CoCompleteLevel(newUnlock));
+}
+
+void Playing::LogLevelEvent(const std::string& event, bool withTotal, bool newUnlock) const {
+  nlohmann::json params{{"level_name", m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL},
+                        {"time", static_cast<int>(m_stateTime)},
+                        {"new_unlock", newUnlock}};
+  if (withTotal) {
+    ::Inventory* inventory = Game::Inventory();
+    const int owned = inventory ? inventory->GetNumLevelsUnlocked() : 0;
+    params["total_unlocked"] = owned + (newUnlock ? 1 : 0);
+  }
+  Game::LogAnalyticsEvent(event, params);
+}
+
+engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
+  // 1.
+  const std::string name = LevelName();
+  const float gameSeconds = static_cast<float>(engine::Time::GetTime()) - m_playStartGameTime;
+  Screens().ShowTutorialHint(false);
+  Screens().ShowPauseButton(false);
+  if (Game* game = Game::Instance()) game->CompleteLevel();
+  m_level->TurnOffPhysics();
+  co_await Game::CoSafeWait(1.5f);
+  // 2.
+  if (GameCamera* camera = Camera()) {
+    camera->RevealLevel(*m_level, 3.0f);
+    if (camera->GetBackground()) camera->GetBackground()->OnLevelComplete(3.0f);
+  }
+  engine::SceneObject* levelObject = m_levelObject;
+  const engine::Vec3 euler = levelObject->GetTransform().LocalEulerAngles();
+  engine::Tweens()
+      .Value(levelObject, euler.z, 0.0f, 3.0f,
+             [levelObject, euler](float z) { levelObject->GetTransform().SetLocalEulerAngles({euler.x, euler.y, z}); })
+      .SetEase(engine::Ease::InOutCubic);
+  if (engine::PlaylistController* main = MainPlaylist()) main->FadeVolume(0.0f, 7.0);
+  const int reward = m_level->GetNumCompletedBlobs();
+  ::Inventory* inventory = Game::Inventory();
+  const int start = inventory ? inventory->GetCurrency("st") : 0;
+  if (inventory) inventory->AddSoft(reward);
+  if (Game* game = Game::Instance()) game->SaveGame(true);
+  LevelResult result;
+  result.levelId = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
+  result.blobs = static_cast<int>(m_level->Tracks().size());
+  result.gameSeconds = gameSeconds;
+  result.coinsAfter = inventory ? inventory->GetCurrency("st") : 0;
+  result.newUnlock = isNewUnlock;
+  OnLevelFinished.Invoke(result);
+  co_await Game::CoSafeWait(2.0f);
+  // 3.
+  co_await m_level->CoDoLevelShine(static_cast<float>(start), reward);
+  // 4.
+  Screens().RevealTitle(name);
+  co_await Game::CoSafeWait(0.5f);
+  // 5.
+  Screens().ShowStatus(start);
+  while (Screens().IsCurrencyCounting()) co_await engine::NextFrame();
+  // 6.
+  co_await Game::CoSafeWait(0.5f);
+  co_await CoBackToHome(isNewUnlock);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving
+
+engine::Sequence Playing::CoBackToHome(bool goToLevelView) {
+  Screens().ShowInGame(false);
+  Qel::Sound::SetMasterVolume(PLAYING_VOLUME);
+  co_await Game::CoSafeWait(1.0f);
+  if (GameCamera* camera = Camera()) {
+    camera->DoTransition(GameCamera::ZoomLevel::EXTRA_OUT, std::nullopt, Qel::EaseKind::easeInCubic, 1.0f);
+    camera->DoFade(1.0f, false);
+  }
+  co_await Game::CoSafeWait(1.0f);
+  const std::string setId = SetId();
+  if (Game* game = Game::Instance()) game->LeaveLevel(goToLevelView, setId);
+  Pause(false);
+}
+
+engine::Sequence Playing::CoNextLevel() {
+  if (::SongManager* songs = Game::SongManager()) songs->SetIsMusicLoopAllowed(false);
+  Screens().ShowInGame(false);
+  while (Screens().IsCurrencyCounting()) co_await engine::NextFrame();
+  if (GameCamera* camera = Camera()) camera->DoFade(1.0f, false);
+  if (engine::PlaylistController* main = MainPlaylist()) main->FadeVolume(0.0f, 1.0);
+  co_await Game::CoSafeWait(1.0f);
+  if (engine::PlaylistController* main = MainPlaylist()) {
+    main->Stop();
+    main->SetVolume(1.0f);
+  }
+  if (::RemoteConfigLevel* levels = Game::RemoteConfigLevel()) levels->ApplyNewData();
+  ::EconomyManager* economy = Game::EconomyManager();
+  EntryData next(economy ? economy->SelectLevelToPlayRandom() : nullptr, EntryPoint::CONTINUE);
+  if (!next.levelToPlay) {
+    Qel::Logging::LogError("GameStatePlaying: no level to play next");
+    co_return;
+  }
+  m_parent->SwitchState(ID, &next);
+}
+
+void Playing::Pause(bool paused) {
+  m_isPaused = paused;
+  if (Qel::TimeManager* tm = Game::GetTimeManager()) tm->Slomo().SetTimeScaleMod(PAUSE_CONTEXT, paused ? 0.0f : 1.0f);
+  SetVolumes(paused ? PAUSED_VOLUME : PLAYING_VOLUME);
+}
+
+void Playing::OnTapPause() {
+  Screens().ShowPause(true);
+  Screens().ShowInGame(false);
+  Pause(true);
+}
+
+void Playing::OnTapUnpause() {
+  Screens().ShowPause(false);
+  Pause(false);
+  Screens().ShowInGame(true);
+}
+
+void Playing::OnTapBack() {
+  if (Screens().IsPauseShowing()) Screens().ShowPause(false);
+  if (m_entryData.levelToPlay) {
+    ::Inventory* inventory = Game::Inventory();
+    const bool newUnlock = inventory && !inventory->IsUnlocked(m_entryData.levelToPlay->Id);
+    LogLevelEvent("level_quit", false, newUnlock);
+  }
+  Start(CoBackToHome(false));
+}
+
+void Playing::OnTapNext() {
+  Qel::TimeManager* tm = Game::GetTimeManager();
+  if (tm && m_energySub) tm->UnregisterOnSecond(*m_energySub);
+  m_energySub.reset();
+  ::EconomyManager* economy = Game::EconomyManager();
+  if (!economy) return;
+  economy->DoPlayLevelFlow(
+      [this](PlayGameResult result) {
+        if (result == PlayGameResult::NEED_TALLY) {
+          Screens().ShowInGame(false);
+          Start([](Playing* self) -> engine::Sequence {
+            while (self->Screens().IsCurrencyCounting()) co_await engine::NextFrame();
+            self->OnTapNext();
+          }(this));
+        } else if (result == PlayGameResult::SUCCESS) {
+          Start(CoNextLevel());
+        }
+      },
+      ::EconomyManager::PlayLevelFlow::INGAME);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Once a second
+
+void Playing::UpdateOnSecond() { m_popupTimer -= 1.0f; }
+
+void Playing::EnergyUpdate() {
+  ::EconomyManager* economy = Game::EconomyManager();
+  if (!economy || economy->GetNumEnergyReplenished() <= 0) return;
+  economy->ApplyEnergyReplenish();
+  Screens().RefreshStatusCurrencies();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the level and the orb ask
+
+std::optional<engine::Vec2> Playing::ActiveOrbPosition() const {
+  if (!m_player || !m_player->IsPlaying()) return std::nullopt;
+  return m_player->Position();
+}
+
+std::shared_ptr<engine::Texture> Playing::GetEdgeMaskTexture() const {
+  GameCamera* camera = Camera();
+  return camera ? camera->GetEdgeMaskTexture() : nullptr;
+}
+
+std::shared_ptr<engine::Texture> Playing::GetBackgroundTexture() const {
+  GameCamera* camera = Camera();
+  return camera ? camera->GetBackgroundTexture() : nullptr;
+}
+
+void Playing::ShowInGameSoftCurrency() { Screens().ShowInGameSoftCurrency(); }
+void Playing::SetInGameSoftCurrency(int value) { Screens().SetInGameSoftCurrency(value); }
+void Playing::SetStatusSoftCurrency(int value) { Screens().SetStatusSoftCurrency(value); }
+
+void Playing::OnOrbLanded(Blob* blob) {
+  if (GameCamera* camera = Camera()) camera->SetTrack(blob);
+}
+
+engine::Vec2 Playing::CameraPosition() const {
+  GameCamera* camera = Camera();
+  return camera ? camera->Position() : engine::Vec2{};
+}
+
+engine::Rect Playing::CameraViewRect() const {
+  GameCamera* camera = Camera();
+  return camera ? camera->ViewRectAtGameZ() : engine::Rect{};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string Playing::EntryPointName(EntryPoint entry) {
+  switch (entry) {
+    case EntryPoint::RANDOM: return "random";
+    case EntryPoint::CHOSEN: return "chosen";
+    case EntryPoint::CONTINUE: return "continue";
+  }
+  return "random";
+}
+
+std::string Playing::LevelName() const {
+  const Qel::CatalogItemDefinition* item = m_entryData.levelToPlay;
+  return Qel::Localisation::Localise(item ? "LEVEL/" + Upper(item->Id) : std::string(TermDefines::LEVEL_TUTORIAL));
+}
+
+std::string Playing::SetId() const {
+  if (m_entryData.levelToPlay) return InventoryItemExtensions::GetSetId(m_entryData.levelToPlay);
+  return m_level ? m_level->AuthoredSet() : std::string(TUTORIAL_LEVEL);
+}
+
+IPlayingScreens& Playing::Screens() const { return *Game::PlayingScreens(); }
+
+GameCamera* Playing::Camera() const { return Game::CameraController(); }

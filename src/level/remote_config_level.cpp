@@ -1,5 +1,0 @@
-#include "level/remote_config_level.h"
-
-void RemoteConfigLevel::OnAfterNewDataApplied() {
-  if (levelSize != 0 && onLevelSizeChanged) onLevelSizeChanged();
-}
