@@ -195,12 +195,15 @@ void SequenceRunner::StopAll() {
   auto states = m_states;
   for (auto& s : states)
     if (s->running && !s->executing) s->Kill();
-  std::erase_if(m_states, [](const auto& s) { return !s->running; });
+  // During a pass the list keeps its length: the pass walks it by index and sweeps it at the end.
+  if (m_ticking == 0) std::erase_if(m_states, [](const auto& s) { return !s->running; });
 }
 
 void SequenceRunner::StopAllOwnedBy(const SceneObject* owner) {
   auto life = owner->Life().lock();
-  for (auto& s : m_states) {
+  // Stopping may run destructors that start or stop other sequences; work on a copy.
+  auto states = m_states;
+  for (auto& s : states) {
     if (!s->running || !s->hasOwner) continue;
     if (s->owner.lock() == life) SequenceHandle(s).Stop();
   }

@@ -147,6 +147,9 @@ class SequenceRunner {
   // Starts at once (up to its first wait). With an owner, it stops when the owner is destroyed.
   SequenceHandle Start(SceneObject* owner, Sequence sequence);
   void Tick();
+  // StopAll stops every running sequence but the one executing now; StopAllOwnedBy stops the
+  // owner's, one executing now at its next wait. Sequences started meanwhile (by destructors in the
+  // stopped frames) keep running. Both may be called from inside a sequence.
   void StopAll();
   void StopAllOwnedBy(const SceneObject* owner);
   int RunningCount() const;

@@ -1,5 +1,5 @@
-// Sequences: waits in scaled and real time, nested sequences, waiting on another handle, and the
-// owner's destruction stopping them.
+// Sequences: waits in scaled and real time, nested sequences, waiting on another handle, the
+// owner's destruction stopping them, and stopping while the stopped frames start or stop others.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -177,6 +177,78 @@ TEST(SequenceTest, AnExceptionStopsOnlyThatSequenceAndIsLogged) {
   EXPECT_FALSE(bad.IsRunning());
   EXPECT_TRUE(good.IsRunning());
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "bad step"));
+}
+
+// Held in a sequence's frame: when the frame is destroyed it starts a fresh sequence on `owner`.
+struct StartsOnDestroy {
+  SceneObject* owner;
+  int* ticks;
+  std::vector<engine::SequenceHandle>* started;
+  ~StartsOnDestroy() { started->push_back(engine::StartSequence(owner, CoForever(ticks))); }
+};
+
+Sequence CoHoldsStarter(SceneObject* owner, int* ticks, std::vector<engine::SequenceHandle>* started) {
+  StartsOnDestroy starter{owner, ticks, started};
+  while (true) co_await engine::NextFrame();
+}
+
+TEST(SequenceTest, StopAllOwnedBySurvivesFramesThatStartSequencesAsTheyGo) {
+  // Each stopped frame starts another sequence, on the stopped owner or on another one; with this
+  // many the list of sequences grows past its capacity while it is being stopped.
+  constexpr int COUNT = 40;
+  for (bool sameOwner : {false, true}) {
+    SCOPED_TRACE(sameOwner ? "started on the stopped owner" : "started on another owner");
+    Engine e;
+    SceneObject* stopped = SceneObject::Create("stopped");
+    SceneObject* other = SceneObject::Create("other");
+    SceneObject* target = sameOwner ? stopped : other;
+    int ticks = 0, untouchedTicks = 0;
+    std::vector<engine::SequenceHandle> started;
+    std::vector<engine::SequenceHandle> holders;
+    for (int i = 0; i < COUNT; ++i)
+      holders.push_back(engine::StartSequence(stopped, CoHoldsStarter(target, &ticks, &started)));
+    auto untouched = engine::StartSequence(other, CoForever(&untouchedTicks));
+    e.RunFrames(2);
+
+    e.Sequences().StopAllOwnedBy(stopped);
+    for (const auto& h : holders) EXPECT_FALSE(h.IsRunning());
+    ASSERT_EQ(started.size(), static_cast<size_t>(COUNT));
+    // Started after the stop began, they run like any new sequence: one step at once, then a frame each.
+    EXPECT_EQ(ticks, COUNT);
+    for (const auto& h : started) EXPECT_TRUE(h.IsRunning());
+    EXPECT_TRUE(untouched.IsRunning());
+    EXPECT_EQ(e.Sequences().RunningCount(), COUNT + 1);
+    e.RunFrames(2);
+    EXPECT_EQ(ticks, 3 * COUNT);
+    EXPECT_EQ(untouchedTicks, 5);
+
+    engine::Destroy(target);
+    e.RunFrames(2);
+    for (const auto& h : started) EXPECT_FALSE(h.IsRunning());
+  }
+}
+
+Sequence CoStopsAllOnItsSecondStep(engine::SequenceRunner* runner, bool* stopped) {
+  co_await engine::NextFrame();
+  runner->StopAll();
+  *stopped = true;
+}
+
+TEST(SequenceTest, StopAllFromWithinASequenceStopsTheOthersMidPass) {
+  Engine e;
+  bool stopped = false;
+  // First in the pass, so the stop comes while the pass still has the others ahead of it.
+  auto stopper = engine::StartSequence(CoStopsAllOnItsSecondStep(&e.Sequences(), &stopped));
+  // No handles kept: the runner holds the only references to the others.
+  std::vector<int> ticks(8, 0);
+  for (int& t : ticks) engine::StartSequence(CoForever(&t));
+  e.Frame();
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(stopper.IsRunning());
+  for (int t : ticks) EXPECT_EQ(t, 1);  // stopped before their turn in that pass
+  EXPECT_EQ(e.Sequences().RunningCount(), 0);
+  e.RunFrames(2);
+  for (int t : ticks) EXPECT_EQ(t, 1);
 }
 
 }  // namespace
