@@ -1,3 +1,4 @@
+// The engine's UTF-8 reader and writer: a lenient decoder for text, a strict one for UTF-16 keys.
 #include "engine/render/utf8.h"
 
 namespace engine {
@@ -44,6 +45,49 @@ std::u32string Utf8::Decode(std::string_view text) {
   out.reserve(text.size());
   size_t pos = 0;
   while (pos < text.size()) out.push_back(Next(text, pos));
+  return out;
+}
+
+bool Utf8::NextStrict(std::string_view text, size_t& pos, char32_t& cp) {
+  if (pos >= text.size()) {
+    cp = 0;
+    return false;
+  }
+  const size_t start = pos;
+  const auto lead = static_cast<unsigned char>(text[start]);
+  cp = lead;
+  pos = start + 1;
+  if (lead < 0x80) return true;
+  // 0xC0 and 0xC1 could only start overlong forms, 0xF5..0xF7 only values above U+10FFFF
+  const int length = (lead >= 0xC2 && lead <= 0xF4) ? SequenceLength(lead) : 0;
+  if (length == 0 || start + length > text.size()) return false;
+  char32_t value = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(text[start + i]);
+    if (!IsContinuation(b)) return false;
+    value = (value << 6) | (b & 0x3F);
+  }
+  if (!IsValidScalar(value, length)) return false;
+  cp = value;
+  pos = start + length;
+  return true;
+}
+
+std::u16string Utf8::ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t cp = 0;
+    if (!NextStrict(text, pos, cp)) cp = REPLACEMENT;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
   return out;
 }
 

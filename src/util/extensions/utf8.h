@@ -19,30 +19,13 @@ class Utf8 {
     bool ok;
   };
 
-  // The code point starting at s[i] (i < s.size()). Overlong forms, surrogates, values past
-  // U+10FFFF and cut-off sequences are malformed.
+  // The code point starting at s[i] (i < s.size()): the engine's strict reading. Overlong forms,
+  // surrogates, values past U+10FFFF and cut-off sequences are malformed.
   static Decoded Decode(std::string_view s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    if (c < 0x80) return {c, 1, true};
-    size_t need = 0;
-    uint32_t cp = 0, minimum = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      need = 1, cp = c & 0x1Fu, minimum = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2, cp = c & 0x0Fu, minimum = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3, cp = c & 0x07u, minimum = 0x10000;
-    } else {
-      return {c, 1, false};
-    }
-    if (i + need >= s.size()) return {c, 1, false};
-    for (size_t k = 1; k <= need; ++k) {
-      if ((byte(i + k) & 0xC0u) != 0x80u) return {c, 1, false};
-      cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {c, 1, false};
-    return {cp, need + 1, true};
+    size_t pos = i;
+    char32_t cp = 0;
+    bool ok = engine::Utf8::NextStrict(s, pos, cp);
+    return {static_cast<uint32_t>(cp), pos - i, ok};
   }
 
   // Appends the UTF-8 bytes of a code point (the engine's encoder: surrogates and values past
@@ -50,23 +33,7 @@ class Utf8 {
   static void Encode(uint32_t cp, std::string& out) { engine::Utf8::Append(out, static_cast<char32_t>(cp)); }
 
   // UTF-16 code units, surrogate pairs above U+FFFF; a malformed byte becomes U+FFFD.
-  static std::u16string ToUtf16(std::string_view s) {
-    std::u16string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-      Decoded d = Decode(s, i);
-      uint32_t cp = d.ok ? d.cp : 0xFFFDu;
-      if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FFu)));
-      } else {
-        out.push_back(static_cast<char16_t>(cp));
-      }
-      i += d.length;
-    }
-    return out;
-  }
+  static std::u16string ToUtf16(std::string_view s) { return engine::Utf8::ToUtf16(s); }
 };
 
 }  // namespace Qel

@@ -1,13 +1,26 @@
 // Each start is drawn under its own seed (n + seed), so the answer for n never changes.
 #include "util/random/expanding_interval_random.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/random.h"
-#include "util/extensions/extensions_float.h"
 #include "util/random/random_state_save.h"
 
 namespace Qel {
+
+namespace {
+
+// Truncated towards zero; values beyond the int range stop at its ends and NaN gives 0.
+int SaturatingToInt(float v) {
+  if (std::isnan(v)) return 0;
+  // 2³¹ is exactly representable; anything at or past it would not fit.
+  if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+}  // namespace
 
 ExpandingIntervalRandom::ExpandingIntervalRandom(float initialInterval, float exponent, float fractionRandomRange,
                                                  int32_t seed)
@@ -30,7 +43,7 @@ float ExpandingIntervalRandom::GetIntervalStart(int n) const {
 }
 
 int ExpandingIntervalRandom::GetIntervalNumber(float x) const {
-  int a = ExtensionsFloat::ToInt(m_interval.GetIntervalNumber(x));
+  int a = SaturatingToInt(m_interval.GetIntervalNumber(x));
   return x < GetIntervalStart(a) ? a - 1 : a;
 }
 

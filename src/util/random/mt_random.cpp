@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "util/extensions/utf8.h"
+#include "engine/render/utf8.h"
 
 namespace Qel {
 
@@ -25,7 +25,7 @@ MTRandom::MTRandom() { SetSeed(ClockSeed()); }
 
 void MTRandom::SetSeed(int32_t seed) { _rand = UMT::MersenneTwister(seed); }
 
-void MTRandom::SetSeed(std::string_view phrase) { SetSeed(std::u16string_view(Utf8::ToUtf16(phrase))); }
+void MTRandom::SetSeed(std::string_view phrase) { SetSeed(std::u16string_view(engine::Utf8::ToUtf16(phrase))); }
 
 void MTRandom::SetSeed(std::u16string_view phrase) {
   std::vector<uint32_t> key(phrase.begin(), phrase.end());

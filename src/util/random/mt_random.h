@@ -14,7 +14,7 @@ namespace Qel {
 
 class MTRandom {
  public:
-  // Shapes of the normal-ish draws; kept for the library's authored settings, no draw uses them yet.
+  // Shapes of the normal-ish draws; kept for the library's authored settings, no draw uses them.
   enum class Normalization { STDNORMAL = 0, POWERLAW = 1 };
 
   // Seeded from the clock (mixed with a per-process count, so two made in the same tick differ).

@@ -67,4 +67,45 @@ TEST(Utf8Test, EncodeRoundTripsAndReplacesWhatCannotBeEncoded) {
   EXPECT_EQ(Utf8::Encode(std::u32string{char32_t{0x110000}}), "\xEF\xBF\xBD");
 }
 
+struct Utf16Case {
+  const char* name;
+  std::string bytes;
+  std::u16string expected;
+};
+
+TEST(Utf8Test, ToUtf16PairsAboveTheBmpAndReplacesEachMalformedByte) {
+  const Utf16Case cases[] = {
+      {"ascii", "zone", u"zone"},
+      {"two_bytes", "caf\xC3\xA9", u"caf\u00E9"},
+      {"surrogate_pair", "\xF0\x9F\x98\x80", std::u16string{0xD83D, 0xDE00}},
+      {"highest", "\xF4\x8F\xBF\xBF", std::u16string{0xDBFF, 0xDFFF}},
+      {"bad_byte", "a\xFF" "b", std::u16string{u'a', 0xFFFD, u'b'}},
+      // unlike Decode, every byte of a refused sequence is a replacement of its own
+      {"overlong_two", "\xC0\xAF", std::u16string{0xFFFD, 0xFFFD}},
+      {"surrogate", "\xED\xA0\x80", std::u16string{0xFFFD, 0xFFFD, 0xFFFD}},
+      {"truncated_then_ascii", "\xE2\x82z", std::u16string{0xFFFD, 0xFFFD, u'z'}},
+      {"above_max_lead", "\xF5\x80\x80\x80", std::u16string(4, char16_t{0xFFFD})},
+  };
+  for (const Utf16Case& c : cases) EXPECT_EQ(Utf8::ToUtf16(c.bytes), c.expected) << c.name;
+}
+
+TEST(Utf8Test, NextStrictStepsOneByteOnAnythingMalformed) {
+  const std::string text = "\xC3\xA9\xE2\x82z";
+  size_t pos = 0;
+  char32_t cp = 0;
+  EXPECT_TRUE(Utf8::NextStrict(text, pos, cp));
+  EXPECT_EQ(cp, U'\u00E9');
+  EXPECT_EQ(pos, 2u);
+  EXPECT_FALSE(Utf8::NextStrict(text, pos, cp));
+  EXPECT_EQ(cp, char32_t{0xE2});  // the byte itself
+  EXPECT_EQ(pos, 3u);
+  EXPECT_FALSE(Utf8::NextStrict(text, pos, cp));
+  EXPECT_EQ(pos, 4u);
+  EXPECT_TRUE(Utf8::NextStrict(text, pos, cp));
+  EXPECT_EQ(cp, U'z');
+  EXPECT_FALSE(Utf8::NextStrict(text, pos, cp));  // at the end
+  EXPECT_EQ(cp, char32_t{0});
+  EXPECT_EQ(pos, 5u);
+}
+
 }  // namespace
