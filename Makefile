@@ -2,10 +2,14 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 # ARGS=... passes flags to the game (./build/orbdream --help lists them).
 ARGS ?=
+# Warnings are errors in CI (CI=true or CI=1 in the environment, or WERROR=ON); players' builds
+# only warn.
+WERROR ?= $(if $(filter true 1,$(CI)),ON,OFF)
 
-.PHONY: all setup configure build run test test-sanitize bench levels clean
+.PHONY: all setup configure build run test test-sanitize test-thread bench levels clean
 
 all: build
 
@@ -13,7 +17,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBDREAM_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -24,13 +28,45 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every test once under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; a test that
+# fails, or a process whose leak check fails, fails the run (no second attempts).
+#
+# intercept_tls_get_addr=0: the GL tests load Mesa's drivers with dlopen, and their thread-local
+# variables live in dynamic TLS blocks that glibc (2.25 and later) takes from malloc. GCC 12's
+# sanitizer runtime still guesses at a glibc 2.19 block header whenever such a block starts 16 bytes
+# into a page: it reads the allocator's own header in front of the block as the block's address and
+# size, and at exit LeakSanitizer's stop-the-world tracer scans that made-up range and dies ("Tracer
+# caught signal 11" after a passed test, in any test that opens a window: whether it happens depends
+# only on where malloc happened to put the block). Without the interceptor nothing is lost: those blocks are heap chunks that the
+# leak checker still reaches through the thread's DTV, which glibc also keeps on the heap. The GL,
+# X and D-Bus libraries' own one-off allocations are suppressed in the test binary itself
+# (__lsan_default_suppressions in src/engine/platform/sdl_window.cpp), by library name only.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
 test-sanitize: setup
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBDREAM_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBDREAM_SANITIZE=ON -DORBDREAM_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@# LeakSanitizer's exit-time scan now and then crashes itself while Mesa's threads wind down
-	@# ("Tracer caught signal 11" after a passed test): a failed test gets one more run.
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	@cd $(ASAN_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The threaded code under ThreadSanitizer: build-tsan/ holds a test binary of only the tests listed
+# in CMakeLists.txt under ORBDREAM_TSAN (the audio engine and its threads, the texture library),
+# and all of them run but the single-threaded content checks below. A report fails its test
+# (halt_on_error); tests/sanitizer/tsan.supp may name third-party libraries only.
+# ThreadSanitizer needs its fixed memory layout: on kernels whose mmap randomisation is wider than
+# it expects it stops with "unexpected memory mapping", so CTest (which lists the tests, runs them
+# and the game binary they start) runs with address-space randomisation off (setarch -R) wherever
+# this machine lets us switch it off; elsewhere it runs as is.
+NO_ASLR := $(shell setarch $$(uname -m) -R true >/dev/null 2>&1 && echo setarch $$(uname -m) -R)
+# The content checks of the sound bank and the songs render every sound and song on one thread;
+# the parallel synthesis they use is run here by the synthesiser's and the song cache's own tests.
+THREAD_SKIP = ^(SoundBankTest|SoundBankDemoTest|SongAssetsTest)\.
+THREAD_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/sanitizer/tsan.supp"
+
+test-thread: setup
+	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORBDREAM_TSAN=ON -DORBDREAM_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target orbdream_tests
+	@cd $(TSAN_BUILD) && $(THREAD_ENV) $(NO_ASLR) ctest --output-on-failure -j $(JOBS) -E '$(THREAD_SKIP)'
 
 # Writes assets/Levels/ again from the catalog (deterministic: unchanged levels stay byte for byte).
 levels: build
@@ -40,4 +76,4 @@ bench: build
 	@cd $(BUILD) && ./orbdream_bench
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

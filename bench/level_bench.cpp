@@ -15,7 +15,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/physics_world.h"

@@ -7,7 +7,6 @@
 
 #include "engine/geom/closed_spline.h"
 #include "engine/geom/triangulator.h"
-#include "engine/render/mesh.h"
 
 namespace {
 
@@ -50,12 +49,12 @@ void BM_SplineTriangulate(benchmark::State& state) {
   engine::ClosedSpline spline(BlobPoints());
   const std::vector<Vec2> line = spline.Polyline(3.5f, 0.05f);
   engine::Triangulator triangulator;
-  engine::Mesh mesh;
+  engine::Triangles triangles;
   for (auto _ : state) {
-    bool ok = triangulator.TriangulateClosed(line, mesh);
+    bool ok = triangulator.TriangulateClosed(line, triangles);
     benchmark::DoNotOptimize(ok);
   }
-  state.counters["triangles"] = mesh.TriangleCount();
+  state.counters["triangles"] = triangles.TriangleCount();
 }
 BENCHMARK(BM_SplineTriangulate)->Unit(benchmark::kMicrosecond);
 

@@ -13,7 +13,7 @@
 #include "engine/audio/song_renderer_cache.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 
 namespace {
 

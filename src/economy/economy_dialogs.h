@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/dialog_result.h"
+#include "app/dialog_result.h"
 
 class IEconomyDialogs {
  public:

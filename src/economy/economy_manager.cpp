@@ -6,13 +6,13 @@
 
 #include "app/extensions_time.h"
 #include "app/feature_manager.h"
-#include "game/game.h"
 #include "app/game_feature_event_types.h"
 #include "app/time_manager.h"
 #include "app/user_info.h"
 #include "economy/inventory.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/wall_clock.h"
+#include "lifecycle/game_qel.h"
 #include "services/onboarding_manager.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
@@ -72,7 +72,6 @@ void EconomyManager::ResolveDependencies() {
   }
   if (!m_deps.featureManager) m_deps.featureManager = Qel::GameQel::GetFeatureManager();
   if (!m_deps.stats && Qel::GameQel::InstanceQel()) m_deps.stats = Qel::GameQel::Stats();
-  if (!m_deps.onboarding) m_deps.onboarding = Game::Onboarding();
   if (!m_deps.userId) {
     m_deps.userId = [] {
       Qel::UserInfo* info = Qel::GameQel::GetUserInfo();

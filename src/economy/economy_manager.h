@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,8 +62,8 @@ class EconomyManager : public Qel::StateSaveContainerSO<PrizeStateData> {
   using NotificationRegistrar = std::function<void(int id, int priority, NotificationBuilder builder)>;
 
   // What the economy reads of the rest of the game. Members left empty are taken from the running
-  // application at Init (the time manager, its stats feature, the onboarding points, the feature
-  // manager and the user id); the level size test defaults to 0 (no test).
+  // application at Init (the time manager, its stats feature, the feature manager and the user id);
+  // the game gives the onboarding points; the level size test defaults to 0 (no test).
   struct Dependencies {
     const Qel::ITimeManager* clock = nullptr;       // NowAntiTamper: all economy timing
     Qel::TimeManager* ticks = nullptr;              // the once-a-second tick

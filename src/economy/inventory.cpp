@@ -8,7 +8,7 @@
 
 #include "economy/inventory_item_extensions.h"
 #include "engine/core/random.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "util/extensions/extensions_string.h"
 #include "app/logging.h"
 

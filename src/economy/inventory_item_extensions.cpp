@@ -5,15 +5,12 @@
 
 #include "economy/inventory.h"
 #include "economy/inventory_custom_data.h"
+#include "economy/resource_defines.h"
 #include "engine/core/resources.h"
 #include "util/extensions/extensions_string.h"
 
 namespace {
 
-constexpr const char* PATH_LEVELS = "Levels";
-constexpr const char* PATH_THUMBNAILS = "Thumbnails";
-constexpr const char* PATH_ITEM_ICONS = "ItemIcons";
-constexpr const char* RESOURCE_PATH_PLAYER_SKINS = "PlayerSkins";
 constexpr const char* DEFAULT_THUMBNAIL = "Thumbnails/default";
 
 bool IsClass(const Qel::CatalogItemDefinition* entry, const char* itemClass) { return entry && entry->ItemClass == itemClass; }
@@ -50,8 +47,8 @@ std::string InventoryItemExtensions::LoadLevelResource(const Qel::CatalogItemDef
   RequireEntry(entry, "LoadLevelResource");
   if (!IsClass(entry, Inventory::ITEM_CLASS_LEVEL))
     throw std::runtime_error("LoadLevelResource: Item " + entry->Id + " needs to be a level class item. Was " + entry->ItemClass);
-  const std::string name = std::string(PATH_LEVELS) + "/" + entry->Id;
-  if (!engine::Resources::Exists(name)) throw std::runtime_error("Level " + entry->Id + " Not Found at " + PATH_LEVELS);
+  const std::string name = std::string(ResourceDefines::PATH_LEVELS) + "/" + entry->Id;
+  if (!engine::Resources::Exists(name)) throw std::runtime_error("Level " + entry->Id + " Not Found at " + ResourceDefines::PATH_LEVELS);
   return name;
 }
 
@@ -59,20 +56,20 @@ std::string InventoryItemExtensions::LoadSkinResource(const Qel::CatalogItemDefi
   RequireEntry(entry, "LoadSkinResource");
   if (!IsClass(entry, Inventory::ITEM_CLASS_PLAYER_SKIN))
     throw std::runtime_error("LoadSkinResource: Item " + entry->Id + " needs to be a skin class item. Was " + entry->ItemClass);
-  const std::string name = std::string(RESOURCE_PATH_PLAYER_SKINS) + "/" + entry->Id;
+  const std::string name = std::string(ResourceDefines::RESOURCE_PATH_PLAYER_SKINS) + "/" + entry->Id;
   if (!engine::Resources::Exists(name)) throw std::runtime_error("Level " + entry->Id + " Not Found at " + name);
   return name;
 }
 
 std::optional<std::string> InventoryItemExtensions::LoadLevelThumbnail(const Qel::CatalogItemDefinition* entry) {
   if (!IsClass(entry, Inventory::ITEM_CLASS_LEVEL)) return std::nullopt;
-  const std::string name = std::string(PATH_THUMBNAILS) + "/" + Qel::ExtensionsString::ToTitleCase(entry->Id);
+  const std::string name = std::string(ResourceDefines::PATH_THUMBNAILS) + "/" + Qel::ExtensionsString::ToTitleCase(entry->Id);
   return engine::Resources::Exists(name) ? name : std::string(DEFAULT_THUMBNAIL);
 }
 
 std::optional<std::string> InventoryItemExtensions::LoadItemIcon(const Qel::CatalogItemDefinition* entry) {
   if (!IsClass(entry, Inventory::ITEM_CLASS_PLAYER_SKIN) && !IsClass(entry, Qel::InventoryBase::ITEM_CLASS_BUNDLE)) return std::nullopt;
-  const std::string name = std::string(PATH_ITEM_ICONS) + "/" + entry->Id;
+  const std::string name = std::string(ResourceDefines::PATH_ITEM_ICONS) + "/" + entry->Id;
   if (!engine::Resources::Exists(name)) return std::nullopt;
   return name;
 }

@@ -1,4 +1,4 @@
-// Resource folders and names the level code loads from.
+// Resource folders and names of the game's assets: levels, thumbnails, item icons, skins.
 #pragma once
 
 struct ResourceDefines {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/game_state_machine.h"
+#include "game/game.h"
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -14,7 +15,7 @@
 #include "level/blobs/level.h"
 #include "level/orb/player.h"
 
-using PlayingState = Game::GameStatePlaying;
+using PlayingState = GameStatePlaying;
 
 std::string AutoplayBot::FormatLine(const PlayingState::LevelResult& result, int jumps) {
   char seconds[32];

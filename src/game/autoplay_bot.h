@@ -26,7 +26,7 @@ class AutoplayBot : public engine::Behaviour {
   int Jumps() const { return m_jumps; }
   int LevelsFinished() const { return m_levelsFinished; }
 
-  static std::string FormatLine(const Game::GameStatePlaying::LevelResult& result, int jumps);
+  static std::string FormatLine(const GameStatePlaying::LevelResult& result, int jumps);
   // The swipe that sends an orb with `velocity` towards `toTarget`, cancelling the grinding
   // momentum the jump keeps; none when it lies beyond the 75° limit of `normal`.
   static std::optional<engine::Vec2> SwipeTowards(engine::Vec2 normal, engine::Vec2 toTarget, engine::Vec2 velocity,
@@ -36,9 +36,9 @@ class AutoplayBot : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  Game::GameStatePlaying* Playing() const;
-  void Subscribe(Game::GameStatePlaying* playing);
-  void OnLevelFinished(const Game::GameStatePlaying::LevelResult& result);
+  GameStatePlaying* Playing() const;
+  void Subscribe(GameStatePlaying* playing);
+  void OnLevelFinished(const GameStatePlaying::LevelResult& result);
   std::optional<engine::Vec2> ChooseSwipe(const Player& player, const Level& level) const;
   void Gesture(std::optional<engine::Vec2> direction);
 
@@ -46,7 +46,7 @@ class AutoplayBot : public engine::Behaviour {
   std::function<void(const std::string&)> m_output;
   bool m_quitAfterLevel = false;
   bool m_quitPending = false;
-  Game::GameStatePlaying* m_subscribed = nullptr;
+  GameStatePlaying* m_subscribed = nullptr;
   std::optional<engine::EventHandlerId> m_subscription;
   Step m_step = Step::IDLE;
   engine::Vec2 m_downAt;

@@ -20,7 +20,7 @@
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "level/view/background.h"
@@ -39,6 +39,7 @@
 #include "services/onboarding_triggers.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
+#include "ui/dialog_extensions.h"
 #include "ui/qel_ui.h"
 #include "ui/ui_builders.h"
 #include "ui/ui_economy_dialogs.h"
@@ -68,6 +69,7 @@ Game::~Game() {
   Qel::Sound::Init(nullptr, nullptr);  // the facades let go before the audio objects do
   NewSound::SetAudio(nullptr);
   Blob::SetEntityManager(nullptr);
+  Qel::DialogLayout::SetInventory(nullptr);
   if (s_instance == this) s_instance = nullptr;
 }
 
@@ -117,6 +119,7 @@ void Game::OnGamePreInit() {
   // A catalog that cannot be read is a configuration error: it stops start-up with a message
   // naming the file.
   m_inventory = ::Inventory::Load(::Inventory::RESOURCE_NAME, m_save.get());
+  Qel::DialogLayout::SetInventory(m_inventory.get());
   // So is a song list that cannot be read: the game is not playable without its music.
   m_songManager = ::SongManager::Load();
   if (!m_songManager)
@@ -154,45 +157,60 @@ void Game::OnGameLoadBegin() {
 void Game::OnGameLoadUpdate(float) {}
 
 engine::Sequence Game::CoLoadGame() {
-  // 1. The remote-config layer's start-up wait joins here.
-  // 2.
   MeasureDeviceCapabilities();
-  // 3. Multi-touch comes with the input layer.
-  // 4.
+  LoadPlayerRecords();
+  LoadEntityPools();
+  LoadLevelTuningAndEconomy();
+  LoadCamera();
+  LoadParticles();
+  LoadBackground();
+  StartMusic();
+  // Frame rate and resolution.
+  engine::Display::SetTargetFrameRate(60);
+  LowerRenderingResolution();
+  LoadUi();
+  InitGameStates();
+  // Language and volumes.
+  Qel::Localisation::SetLanguage(Qel::Localisation::CODE_ENGLISH);
+  Qel::Sound::SetMasterVolume(GameDefines::MASTER_VOLUME);
+  Qel::Sound::SetPlaylistMasterVolume(GameDefines::MASTER_VOLUME);
+  // Two frames, then the camera's opening fade.
+  co_await engine::NextFrame();
+  co_await engine::NextFrame();
+  if (m_camera) m_camera->DoInitialFade();
+}
+
+// The player save, the onboarding points and the shared colours.
+void Game::LoadPlayerRecords() {
   m_playerSave = std::make_unique<PlayerSave>("playerSave", m_save.get());
   m_playerSave->LoadState();
-  // 5.
   InitOnboarding();
-  // 6.
   m_colorManager = std::make_unique<ColorManager>(
       engine::Resources::Load<ColorManager>(ColorManager::RESOURCE_PATH).value_or(ColorManager{}));
   m_colorManager->Init();
-  // 7.
-  LoadEntityPools();
-  // 8.
+}
+
+// The remote-configured level tuning, then the economy that reads it.
+void Game::LoadLevelTuningAndEconomy() {
   m_remoteConfigLevel = std::make_unique<::RemoteConfigLevel>();
   m_remoteConfigLevel->InitRemoteConfig(m_featureManager.get());
-  // 9.
   m_economy = ::EconomyManager::Load(*m_inventory, m_save.get());
   ::EconomyManager::Dependencies deps;
   deps.levelSizeTest = [this] { return m_remoteConfigLevel->levelSize; };
+  deps.onboarding = m_onboarding.get();
   m_economy->SetDependencies(std::move(deps));
   m_remoteConfigLevel->onLevelSizeChanged = [this] { m_economy->RefreshLevelOrder(); };
   m_economy->Init();
-  // 10.
-  LoadCamera();
-  // 11.
-  LoadParticles();
-  // 12.
-  LoadBackground();
-  // 13.
+}
+
+// The song manager follows the state machine; the dreamscape's song is rendered ahead.
+void Game::StartMusic() {
   m_songManager->Init(m_audioManager.get(), [this] { return m_gameState ? m_gameState->CurrentStateID() : std::string(); });
   m_songs->Prefetch(::SongManager::DREAMSCAPE_SONG);
-  // 14.
-  engine::Display::SetTargetFrameRate(60);
-  // 15.
-  LowerRenderingResolution();
-  // 16.
+}
+
+// The UI root, and the economy's prompts on its dialogs.
+void Game::LoadUi() {
   Qel::UiBuilders::Register();
   if (engine::SceneObject* ui = engine::Resources::Instantiate(Qel::UiBuilders::UI_ROOT))
     m_ui = ui->GetComponent<Qel::QelUI>();
@@ -200,17 +218,6 @@ engine::Sequence Game::CoLoadGame() {
   else engine::Log::Error(std::string("Game: the UI root \"") + Qel::UiBuilders::UI_ROOT + "\" could not be made");
   m_economyDialogs = std::make_unique<UiEconomyDialogs>(m_ui.Get());
   m_economy->SetDialogs(m_economyDialogs.get());
-  // 17.
-  InitGameStates();
-  // 18.
-  Qel::Localisation::SetLanguage(Qel::Localisation::CODE_ENGLISH);
-  // 19.
-  Qel::Sound::SetMasterVolume(GameDefines::MASTER_VOLUME);
-  Qel::Sound::SetPlaylistMasterVolume(GameDefines::MASTER_VOLUME);
-  // 20. Two frames, then the camera's opening fade.
-  co_await engine::NextFrame();
-  co_await engine::NextFrame();
-  if (m_camera) m_camera->DoInitialFade();
 }
 
 // The camera is part of every screen: without its asset there is nothing to look through, which is
@@ -237,6 +244,7 @@ void Game::LoadBackground() {
     engine::Log::Error(std::string("Game: the background \"") + Background::RESOURCE + "\" could not be made");
     return;
   }
+  background->SetSongManager(m_songManager.get());
   background->Init(m_camera->GetSceneObject(), m_camera->HalfHeightProportion());
   m_camera->SetBackground(background);
 }
@@ -279,8 +287,19 @@ void Game::LowerRenderingResolution() {
 
 void Game::InitGameStates() {
   m_gameState = std::make_unique<GameStateMachine>(this);
-  // Home, playing, prize and collection, in that order, as they are built.
-  m_gameState->AddState(std::make_unique<GameStatePlaying>());
+  // The playing state, given the managers it plays with.
+  PlayingContext playing;
+  playing.inventory = m_inventory.get();
+  playing.economy = m_economy.get();
+  playing.songs = m_songManager.get();
+  playing.remoteConfigLevel = m_remoteConfigLevel.get();
+  playing.camera = m_camera;
+  playing.entities = m_entities.get();
+  playing.audio = m_audioManager.get();
+  playing.screens = [this]() -> IPlayingScreens& { return *PlayingScreens(); };
+  playing.completeLevel = [this] { CompleteLevel(); };
+  playing.leaveLevel = [this](bool toMap, const std::string& setId) { LeaveLevel(toMap, setId); };
+  m_gameState->AddState(std::make_unique<GameStatePlaying>(std::move(playing)));
 }
 
 void Game::InitOnboarding() {
@@ -343,7 +362,6 @@ void Game::OnGameLoadComplete() {
   if (RuntimeOptions::Get().demoAudio) PlayAudioDemo();
   if (!RuntimeOptions::Get().playLevel.empty()) StartRequestedPlay();
   else if (!m_gameState->CurrentState() && RuntimeOptions::Get().playOfferedLevel) StartOfferedPlay();
-  // Returning players (levelsCompleted > 0) get the camera's zoom to the map here once the camera joins.
 }
 
 // --play: the level's catalog entry (the tutorial has none) straight from start-up.
@@ -369,7 +387,7 @@ void Game::StartRequestedPlay() {
   m_gameState->SwitchState(GameStatePlaying::ID, &entry);
 }
 
-// While the game has no home screen, a run starts in the level its start button would offer.
+// With no home screen registered, a run starts in the level its start button would offer.
 void Game::StartOfferedPlay() {
   const Qel::CatalogItemDefinition* item = m_economy->SelectLevelToPlayRandom();
   if (!item) return;
@@ -382,18 +400,10 @@ void Game::CompleteLevel() {
 }
 
 void Game::LeaveLevel(bool toMap, const std::string& setId) {
-  // The map and the home screen take the set the player was in; until those states exist the
+  // The map and the home screen take the set the player was in. With neither state registered the
   // switch changes nothing and the finished level stays in view.
   (void)setId;
   m_gameState->SwitchState(toMap ? "collection" : STATE_HOME);
-}
-
-void Game::LogAnalyticsEvent(const std::string& event, const nlohmann::json& params) {
-  if (s_analyticsSink) {
-    s_analyticsSink(event, params);
-    return;
-  }
-  Qel::Logging::LogIfDebug("analytics: " + event + " " + params.dump());
 }
 
 void Game::OnGameUpdate() {
@@ -412,31 +422,10 @@ void Game::OnGameSave() {
   if (m_economy) m_economy->SaveState();
 }
 
-void Game::OnLeavingApp() {
-  // The "quit_game" analytics event is logged here once analytics joins.
-  GameQel::OnLeavingApp();
-}
+void Game::OnLeavingApp() { GameQel::OnLeavingApp(); }
 
 bool Game::IsInExitState() { return m_gameState && m_gameState->CurrentState() && m_gameState->CurrentStateID() == STATE_HOME; }
 
 std::any Game::QelQueryIsInGame(Qel::GameFeatureArgs*) {
   return Qel::BoolEventArgs(m_gameState && m_gameState->CurrentState() && m_gameState->CurrentStateID() == STATE_PLAYING);
-}
-
-bool Game::IsPlayPaused() {
-  // Pausing play holds the time scale at 0 under the "pause" context.
-  Qel::TimeManager* tm = GetTimeManager();
-  return tm && engine::Time::TimeScale() == 0.0f && tm->Slomo().GetCumulativeMod() == 0.0f;
-}
-
-engine::Sequence Game::CoSafeWait(float seconds) {
-  if (!IsPlayPaused()) {
-    co_await engine::WaitForSeconds(seconds);
-    co_return;
-  }
-  float left = seconds;
-  while (left > 0.0f) {
-    co_await engine::NextFrame();
-    left -= engine::Time::UnscaledDeltaTime();
-  }
 }

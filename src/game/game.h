@@ -1,14 +1,13 @@
-// The game's application object: the framework driver plus the game's own managers (player save,
-// colours, state machine, onboarding, and the camera, music, inventory, economy and pools as they
-// join), with the game's load sequence and hooks.
+// The game's application object and composition root: the framework driver plus the game's own
+// managers (player save, colours, state machine, onboarding, the camera, music, inventory, economy
+// and pools), its load sequence and hooks. Nothing below the game includes it: the states and the
+// subsystems are handed what they need.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "lifecycle/game_qel.h"
 
@@ -21,6 +20,7 @@ class EconomyManager;
 class UiEconomyDialogs;
 class PlayerSave;
 class GameCamera;
+class GameStatePlaying;
 class IPlayingScreens;
 class NullPlayingScreens;
 namespace Qel {
@@ -39,7 +39,8 @@ class PhysicsWorld;
 
 class Game : public Qel::GameQel {
  public:
-  class GameStatePlaying;
+  // The states, by the names the game uses for them.
+  using GameStatePlaying = ::GameStatePlaying;
 
   Game();
   ~Game() override;
@@ -63,7 +64,7 @@ class Game : public Qel::GameQel {
   static Qel::Entities::ParticleManager* Particles();
   // The camera and, through it, the background; set during loading.
   static GameCamera* CameraController();
-  // The screens the playing state talks to; a stand-in until the game's screens attach.
+  // The screens the playing state talks to; shows nothing unless screens are attached.
   static IPlayingScreens* PlayingScreens();
   void SetPlayingScreens(IPlayingScreens* screens) { m_screens = screens; }
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
@@ -76,13 +77,6 @@ class Game : public Qel::GameQel {
   void CompleteLevel();
   // Leaves a level for the map (`toMap`) or the home screen, looking at the level's set.
   void LeaveLevel(bool toMap, const std::string& setId);
-  // Analytics events go to the sink when one is attached, else to the debug log.
-  using AnalyticsSink = std::function<void(const std::string& event, const nlohmann::json& params)>;
-  static void LogAnalyticsEvent(const std::string& event, const nlohmann::json& params);
-  static void SetAnalyticsSink(AnalyticsSink sink) { s_analyticsSink = std::move(sink); }
-
-  // Waits `seconds` of game time, or of real time while play is paused (time scale 0).
-  static engine::Sequence CoSafeWait(float seconds);
   // True once `numSets` level sets are open.
   static bool HasUnlockedSets(int numSets);
 
@@ -111,6 +105,10 @@ class Game : public Qel::GameQel {
   void CreateAudio();
   void PlayAudioDemo();
   void LowerRenderingResolution();
+  void LoadPlayerRecords();
+  void LoadLevelTuningAndEconomy();
+  void StartMusic();
+  void LoadUi();
   void LoadEntityPools();
   void LoadParticles();
   void LoadCamera();
@@ -122,10 +120,8 @@ class Game : public Qel::GameQel {
   int CatalogItemCount(const std::string& itemClass) const;
   int CurrencyBalance(const std::string& currency) const;
   int PrizeMachineCost() const;
-  static bool IsPlayPaused();
 
   static Game* s_instance;
-  static inline AnalyticsSink s_analyticsSink;
   // Sound first among the managers, so it outlives everything that plays.
   std::unique_ptr<engine::Audio> m_audioManager;
   std::unique_ptr<engine::SoundBank> m_soundBank;

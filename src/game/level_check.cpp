@@ -17,7 +17,7 @@
 #include "level/blobs/blob.h"
 #include "level/blobs/level.h"
 #include "level/blobs/level_builder.h"
-#include "level/blobs/resource_defines.h"
+#include "economy/resource_defines.h"
 #include "level/music/song_manager.h"
 
 namespace {
@@ -28,6 +28,8 @@ class CheckHost : public ILevelHost {
   std::optional<engine::Vec2> ActiveOrbPosition() const override { return std::nullopt; }
   void OnBlobCompleted(float) override {}
   void CompleteLevel() override { completed = true; }
+  SongManager* LevelSongManager() const override { return Game::SongManager(); }
+  const Inventory* LevelInventory() const override { return Game::Inventory(); }
   std::shared_ptr<engine::Texture> GetEdgeMaskTexture() const override { return nullptr; }
   std::shared_ptr<engine::Texture> GetBackgroundTexture() const override { return nullptr; }
   void ShowInGameSoftCurrency() override {}

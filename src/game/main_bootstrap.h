@@ -16,5 +16,5 @@ class Main : public engine::Behaviour {
   std::string pathToGame;
 };
 
-// Registers the game's scene builders ("Prefabs/game" and those of the managers as they join).
+// Registers the game's own scene builder, "Prefabs/game".
 void RegisterGameBuilders();

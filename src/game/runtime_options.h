@@ -7,7 +7,7 @@
 struct RuntimeOptions {
   // Headless runs and tests use the null device, pumped with game time; the binary picks the
   // sound card or the offline recorder from its flags.
-  engine::AudioSettings audio{engine::AudioSettings::Device::Null};
+  engine::AudioSettings audio = NullAudio();
   // --demo audio: play the sound bank's showcase once loading is done.
   bool demoAudio = false;
   // --play ID: go straight into that level once loading is done ("tutorial": the tutorial asset).
@@ -18,6 +18,13 @@ struct RuntimeOptions {
   bool autoplay = false;
   // Set when a requested play cannot go on (unknown level, broken asset): the binary's exit code.
   int exitCode = 0;
+
+  // The default settings with only the device changed to the null one.
+  static engine::AudioSettings NullAudio() {
+    engine::AudioSettings settings;
+    settings.device = engine::AudioSettings::Device::Null;
+    return settings;
+  }
 
   static RuntimeOptions& Get() {
     static RuntimeOptions options;

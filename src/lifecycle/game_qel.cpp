@@ -3,14 +3,17 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "app/game_feature_event_types.h"
 #include "app/time_manager.h"
+#include "engine/core/resource_load.h"
 #include "app/user_info.h"
 #include "engine/core/engine.h"
 #include "engine/core/platform.h"
+#include "engine/core/time.h"
 #include "engine/core/tween.h"
 #include "services/stats_feature.h"
-#include "util/localisation/localisation.h"
 #include "util/options/player_options.h"
 #include "util/sound/sound.h"
 
@@ -54,6 +57,33 @@ PlayerOptions* GameQel::GetPlayerOptions() { return s_instanceQel ? s_instanceQe
 UserInfo* GameQel::GetUserInfo() { return s_instanceQel ? s_instanceQel->m_userInfo.get() : nullptr; }
 FeatureManager* GameQel::GetFeatureManager() { return s_instanceQel ? s_instanceQel->m_featureManager.get() : nullptr; }
 StatsFeature* GameQel::Stats() { return s_instanceQel ? s_instanceQel->GetRequiredFeature<StatsFeature>() : nullptr; }
+
+void GameQel::LogAnalyticsEvent(const std::string& event, const nlohmann::json& params) {
+  if (s_analyticsSink) {
+    s_analyticsSink(event, params);
+    return;
+  }
+  Logging::LogIfDebug("analytics: " + event + " " + params.dump());
+}
+
+void GameQel::SetAnalyticsSink(AnalyticsSink sink) { s_analyticsSink = std::move(sink); }
+
+bool GameQel::IsPlayPaused() {
+  TimeManager* tm = GetTimeManager();
+  return tm && engine::Time::TimeScale() == 0.0f && tm->Slomo().GetCumulativeMod() == 0.0f;
+}
+
+engine::Sequence GameQel::CoSafeWait(float seconds) {
+  if (!IsPlayPaused()) {
+    co_await engine::WaitForSeconds(seconds);
+    co_return;
+  }
+  float left = seconds;
+  while (left > 0.0f) {
+    co_await engine::NextFrame();
+    left -= engine::Time::UnscaledDeltaTime();
+  }
+}
 
 int GameQel::Version() const { return m_gameSettings ? m_gameSettings->m_version : 0; }
 std::string GameQel::VersionString() const { return m_gameSettings ? m_gameSettings->m_versionString : "0.0.1"; }

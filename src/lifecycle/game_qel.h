@@ -4,9 +4,12 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/feature_manager.h"
 #include "app/game_save.h"
@@ -50,6 +53,16 @@ class GameQel : public VellBuildGame {
   static bool IsOnline() { return s_instanceQel && s_instanceQel->m_isOnlineCached; }
   // The required stats feature (an error is logged when it is missing).
   static StatsFeature* Stats();
+
+  // Analytics events go to the sink when one is attached, else to the debug log.
+  using AnalyticsSink = std::function<void(const std::string& event, const nlohmann::json& params)>;
+  static void LogAnalyticsEvent(const std::string& event, const nlohmann::json& params);
+  static void SetAnalyticsSink(AnalyticsSink sink);
+
+  // Waits `seconds` of game time, or of real time while play is paused (time scale 0).
+  static engine::Sequence CoSafeWait(float seconds);
+  // Pausing play holds the time scale at 0 under the slow-motion control's "pause" context.
+  static bool IsPlayPaused();
 
   int Version() const override;
   std::string VersionString() const override;
@@ -135,6 +148,7 @@ class GameQel : public VellBuildGame {
   void LeavingApp();
 
   static GameQel* s_instanceQel;
+  static inline AnalyticsSink s_analyticsSink;
   bool m_loopsRunning = false;
   engine::EventHandlerId m_focusHandler = 0;
   engine::EventHandlerId m_quitHandler = 0;

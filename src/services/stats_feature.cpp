@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/logging.h"
+#include "engine/core/resource_load.h"
 
 namespace Qel {
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/game.h"
 #include "lifecycle/game_qel.h"
 #include "economy/currency_codes.h"
 #include "economy/inventory.h"
@@ -105,7 +104,7 @@ void DialogLayout::LayoutButtonRow(std::initializer_list<UIButton*> buttons, flo
 }
 
 std::string DialogLayout::CurrencyIconSprite(const std::string& currencyCode) {
-  if (const ::Inventory* inventory = Game::Inventory())
+  if (const ::Inventory* inventory = s_inventory)
     if (std::optional<std::string> icon = inventory->GetCurrencyIcon(currencyCode))
       if (engine::TextureLibrary::Has(*icon)) return *icon;
   if (currencyCode == CurrencyCodes::ENERGY) return "Icons/energy";

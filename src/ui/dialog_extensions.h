@@ -13,6 +13,8 @@ namespace engine {
 class UiText;
 }
 
+class Inventory;
+
 namespace Qel {
 
 class QelUI;
@@ -52,6 +54,12 @@ class DialogLayout {
   // The texture name of a currency's icon ("pr", "en", "st"): the inventory's own icon when the
   // texture library has it, else the built-in one.
   static std::string CurrencyIconSprite(const std::string& currencyCode);
+  // The inventory whose currency icons the dialogs show; the game sets it once the catalog is read
+  // (none: the built-in icons).
+  static void SetInventory(const ::Inventory* inventory) { s_inventory = inventory; }
+
+ private:
+  static inline const ::Inventory* s_inventory = nullptr;
 };
 
 }  // namespace Qel

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/dialog_result.h"
+#include "app/dialog_result.h"
 #include "ui/ui_dialog_setup.h"
 #include "ui/ui_element.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/dialog_result.h"
+#include "app/dialog_result.h"
 
 namespace Qel {
 

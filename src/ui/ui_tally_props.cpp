@@ -1,7 +1,7 @@
 #include "ui/ui_tally_props.h"
 
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 
 UITallyProps UITallyProps::Load(const std::string& name) {
   std::optional<UITallyProps> props = engine::Resources::Load<UITallyProps>(name);

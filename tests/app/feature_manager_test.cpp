@@ -7,7 +7,9 @@
 
 #include "app/feature_manager.h"
 #include "engine/core/json_record.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -216,8 +218,8 @@ struct TuneSettings {
 TEST_F(FeatureManagerTest, LoadSettingsLoadsAndAnnouncesOnceUnlessReloaded) {
   namespace fs = std::filesystem;
   fs::path previous = engine::Resources::AssetRoot();
-  fs::path root = fs::temp_directory_path() / ("orbdream_fm_" + std::to_string(::getpid()));
-  fs::create_directories(root);
+  const test_support::TempFolder temp("feature_manager");
+  const fs::path root = temp.Path();
   std::ofstream(root / "tune.json") << R"({"tempo": 90})";
   engine::Resources::SetAssetRoot(root);
 
@@ -243,7 +245,6 @@ TEST_F(FeatureManagerTest, LoadSettingsLoadsAndAnnouncesOnceUnlessReloaded) {
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "FeatureManager: No Settings not found for TuneSettings, applying default values"));
 
   engine::Resources::SetAssetRoot(previous);
-  fs::remove_all(root);
 }
 
 TEST_F(FeatureManagerTest, GameQueriesGiveTheDefaultWhenMissingOrOfTheWrongType) {

@@ -8,6 +8,7 @@
 #include "app/state_save_container.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ TEST(GameSaveTest, MissingOrUnreadableTextStartsFromDefaults) {
 
 TEST(GameSaveTest, OnlyForceWriteFlushesToTheFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("orbdream_save_" + std::to_string(::getpid()));
+  const test_support::TempFolder temp("save");
+  const fs::path dir = temp.Path();
   {
     auto store = engine::PreferenceStore::OpenFile(dir.string());
     GameSave save(store.get());
@@ -77,7 +79,6 @@ TEST(GameSaveTest, OnlyForceWriteFlushesToTheFile) {
     save.ClearSave();
     EXPECT_FALSE(save.HasKey("a"));
   }
-  fs::remove_all(dir);
 }
 
 struct FeatureSettings : Qel::StateSaveFeatureSettings {};

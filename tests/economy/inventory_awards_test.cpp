@@ -18,6 +18,7 @@ struct AwardCase {
   std::vector<int> counts;    // one award per count
   std::vector<int> usesAfter; // RemainingUses after each award
 };
+void PrintTo(const AwardCase& c, std::ostream* os) { *os << c.name; }
 
 class InventoryAwards : public ::testing::TestWithParam<AwardCase> {};
 
@@ -74,6 +75,7 @@ struct BundleCase {
   std::vector<std::string> events;       // OnItemAwarded, in order
   const char* error;                     // an error that must be logged, or ""
 };
+void PrintTo(const BundleCase& c, std::ostream* os) { *os << c.name; }
 
 class InventoryBundles : public ::testing::TestWithParam<BundleCase> {};
 
@@ -118,6 +120,7 @@ struct PriceCase {
   const char* code;
   int price;
 };
+void PrintTo(const PriceCase& c, std::ostream* os) { *os << c.id << " in " << c.code << " -> " << c.price; }
 
 class InventoryPrices : public ::testing::TestWithParam<PriceCase> {};
 

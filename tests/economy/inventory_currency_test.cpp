@@ -69,6 +69,7 @@ struct SpendCase {
   int balanceAfter;
   size_t events;
 };
+void PrintTo(const SpendCase& c, std::ostream* os) { *os << c.name; }
 
 class InventoryTrySpend : public ::testing::TestWithParam<SpendCase> {};
 
@@ -100,6 +101,7 @@ struct PurchaseCase {
   int gemsAfter;
   int energyAfter;
 };
+void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.name; }
 
 class InventoryPurchase : public ::testing::TestWithParam<PurchaseCase> {};
 
@@ -152,6 +154,7 @@ struct SyncCase {
   int localAfter;
   const char* error;
 };
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
 
 class ServerCurrencySync : public ::testing::TestWithParam<SyncCase> {};
 

@@ -2,8 +2,6 @@
 // and a settable clock, shared by the inventory tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/prefs/preference_store.h"
+#include "support/temp_folder.h"
 
 namespace inventory_test {
 
@@ -86,17 +85,10 @@ struct Device {
 // Points the asset folder at an empty scratch folder while alive, then puts the old one back.
 class ScratchAssets {
  public:
-  ScratchAssets()
-      : m_previousRoot(engine::Resources::AssetRoot()),
-        m_root(std::filesystem::temp_directory_path() / ("orbdream_inventory_" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root);
+  ScratchAssets() : m_previousRoot(engine::Resources::AssetRoot()), m_root(m_folder.Path()) {
     engine::Resources::SetAssetRoot(m_root);
   }
-  ~ScratchAssets() {
-    engine::Resources::SetAssetRoot(m_previousRoot);
-    std::filesystem::remove_all(m_root);
-  }
+  ~ScratchAssets() { engine::Resources::SetAssetRoot(m_previousRoot); }
   ScratchAssets(const ScratchAssets&) = delete;
   ScratchAssets& operator=(const ScratchAssets&) = delete;
 
@@ -109,6 +101,7 @@ class ScratchAssets {
   std::string FileOf(const std::string& name) const { return (m_root / (name + ".json")).string(); }
 
  private:
+  test_support::TempFolder m_folder{"inventory"};
   std::filesystem::path m_previousRoot;
   std::filesystem::path m_root;
 };

@@ -54,6 +54,7 @@ struct ResourceCase {
   bool skinLoader;
   const char* error;  // "" when the asset name is given
 };
+void PrintTo(const ResourceCase& c, std::ostream* os) { *os << c.name; }
 
 class InventoryResources : public InventoryItemExtensionsTest, public ::testing::WithParamInterface<ResourceCase> {};
 

@@ -90,6 +90,7 @@ struct BadSaveCase {
   const char* text;
   const char* error;
 };
+void PrintTo(const BadSaveCase& c, std::ostream* os) { *os << c.key << " = " << c.text; }
 
 class InventoryBadSaves : public ::testing::TestWithParam<BadSaveCase> {};
 
@@ -141,6 +142,7 @@ struct BadAssetCase {
   const char* name;
   const char* text;  // null: no asset at all
 };
+void PrintTo(const BadAssetCase& c, std::ostream* os) { *os << c.name; }
 
 class InventoryBadAsset : public InventoryAsset, public ::testing::WithParamInterface<BadAssetCase> {};
 

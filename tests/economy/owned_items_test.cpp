@@ -32,6 +32,7 @@ struct LoadCase {
   int duplicateErrors;
   int missingErrors;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class InventoryOwnedItemsLoad : public ::testing::TestWithParam<LoadCase> {};
 
@@ -88,6 +89,11 @@ struct AckCase {
   bool changed;
   AcknowledgeLevel after;
 };
+void PrintTo(const AckCase& c, std::ostream* os) {
+  const char* names[] = {"NONE", "SEEN", "USED", "EQUIPPED"};
+  *os << std::boolalpha << "from " << names[static_cast<int>(c.from)] << ", asked " << names[static_cast<int>(c.asked)]
+      << " -> changed " << c.changed << ", now " << names[static_cast<int>(c.after)];
+}
 
 class InventoryAcknowledge : public ::testing::TestWithParam<AckCase> {};
 

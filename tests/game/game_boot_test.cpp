@@ -21,16 +21,11 @@
 #include "services/onboarding_manager.h"
 #include "services/onboarding_triggers.h"
 #include "support/game_harness.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempDir(const std::string& tag) {
-  fs::path dir = fs::temp_directory_path() / ("orbdream_" + tag + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  return dir;
-}
 
 TEST(GameBootTest, ARestartBringsBackTheUserTheFirstVersionAndAcknowledgedPoints) {
   GameHarness h;
@@ -74,7 +69,8 @@ TEST(GameBootTest, LoadingEndsWithTheUpdateLoopsRunningAndTheQueryAnswered) {
 }
 
 TEST(GameBootTest, OnlyAForcedSaveReachesTheFile) {
-  fs::path dir = TempDir("forced");
+  const test_support::TempFolder temp("forced");
+  const fs::path dir = temp.Path();
   {
     GameHarness h(dir.string(), engine::DateTime::FromParts(2026, 6, 1, 9, 0, 0));
     ASSERT_TRUE(h.Boot());
@@ -85,7 +81,6 @@ TEST(GameBootTest, OnlyAForcedSaveReachesTheFile) {
     EXPECT_TRUE(onFile("userInfo"));
     EXPECT_TRUE(onFile("stats"));
   }
-  fs::remove_all(dir);
 }
 
 TEST(GameBootTest, LosingFocusBeforeLoadingHasFinishedSavesNothing) {
@@ -110,7 +105,8 @@ TEST(GameBootTest, TheRenderingResolutionIsAtMost720Wide) {
 }
 
 TEST(GameBootTest, TheBinaryLeavesEveryRecordAndKeepsTheUserOnASecondRun) {
-  fs::path dir = TempDir("binary");
+  const test_support::TempFolder temp("binary");
+  const fs::path dir = temp.Path();
   std::string run = std::string(ORBDREAM_BINARY) + " --headless --frames 120 --data-dir " + dir.string() + " 2>/dev/null";
   ASSERT_EQ(std::system(run.c_str()), 0);
   std::string guid;
@@ -134,7 +130,6 @@ TEST(GameBootTest, TheBinaryLeavesEveryRecordAndKeepsTheUserOnASecondRun) {
   ASSERT_EQ(std::system(run.c_str()), 0);
   auto store = engine::PreferenceStore::OpenFile(dir.string());
   EXPECT_EQ(nlohmann::json::parse(store->GetString("userInfo"))["guid"], guid);
-  fs::remove_all(dir);
 }
 
 }  // namespace
@@ -142,8 +137,9 @@ TEST(GameBootTest, TheBinaryLeavesEveryRecordAndKeepsTheUserOnASecondRun) {
 namespace {
 
 TEST(GameBootTest, ACatalogThatCannotBeReadStopsStartUpNamingTheFile) {
-  fs::path assets = TempDir("badassets");
-  fs::path data = TempDir("badassets_data");
+  const test_support::TempFolder temp("badassets");
+  const fs::path assets = temp / "assets";
+  const fs::path data = temp / "data";
   fs::copy(ORBDREAM_ASSET_DIR, assets, fs::copy_options::recursive);
   std::ofstream(assets / "inventory.json") << "{\"m_catalog\": [";
   fs::path log = assets / "run.log";
@@ -154,8 +150,6 @@ TEST(GameBootTest, ACatalogThatCannotBeReadStopsStartUpNamingTheFile) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("orbdream could not start"), std::string::npos) << text;
   EXPECT_NE(text.find((assets / "inventory.json").string()), std::string::npos) << text;
-  fs::remove_all(assets);
-  fs::remove_all(data);
 }
 
 }  // namespace
@@ -207,8 +201,8 @@ TEST(GameBootTest, TheEconomyAndInventoryComeBackIdenticalAfterARestart) {
 namespace {
 
 TEST(GameBootTest, TheBinaryRecordsItsSoundDemoToAWav) {
-  fs::path dir = TempDir("record");
-  fs::create_directories(dir);
+  const test_support::TempFolder temp("record");
+  const fs::path dir = temp.Path();
   fs::path wav = dir / "out.wav";
   std::string run = std::string(ORBDREAM_BINARY) + " --headless --frames 300 --demo audio --record-audio " +
                     wav.string() + " --data-dir " + (dir / "data").string() + " 2>/dev/null";
@@ -225,7 +219,6 @@ TEST(GameBootTest, TheBinaryRecordsItsSoundDemoToAWav) {
     if (s > 1000 || s < -1000) ++loud;
   }
   EXPECT_GT(loud, 1000);  // the demo is heard, not silence
-  fs::remove_all(dir);
 }
 
 }  // namespace

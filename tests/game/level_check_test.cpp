@@ -9,7 +9,8 @@
 #include <string>
 
 #include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ struct CheckRun {
 };
 
 CheckRun LevelCheck(const std::string& only) {
-  const std::string dir = ::testing::TempDir() + "orbdream_levelcheck_" + std::to_string(::getpid());
-  const std::string log = dir + ".out";
+  const test_support::TempFolder temp("levelcheck");
+  const std::string dir = (temp / "save").string();
+  const std::string log = (temp / "check.out").string();
   const std::string command = std::string("\"") + ORBDREAM_BINARY + "\" --headless --level-check --only " + only +
                               " --data-dir \"" + dir + "\" > \"" + log + "\" 2>&1";
   CheckRun run;
@@ -28,8 +30,6 @@ CheckRun LevelCheck(const std::string& only) {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream in(log);
   run.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(dir);
-  std::filesystem::remove(log);
   return run;
 }
 

@@ -155,6 +155,7 @@ struct UnregisteredCase {
   std::function<bool(const OnboardingManager&, const std::string&)> ask;
   const char* expectedError;
 };
+void PrintTo(const UnregisteredCase& c, std::ostream* os) { *os << c.name; }
 
 class OnboardingUnregisteredTest : public OnboardingManagerTest,
                                    public ::testing::WithParamInterface<UnregisteredCase> {};

@@ -3,7 +3,6 @@
 #include "services/stats_feature.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "engine/core/resources.h"
 #include "engine/prefs/preference_store.h"
 #include "services/stat_defines.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -79,6 +79,7 @@ struct ConditionalSetCase {
   bool expectedResult;
   float expectedValue;
 };
+void PrintTo(const ConditionalSetCase& c, std::ostream* os) { *os << c.name; }
 
 class StatsConditionalSetTest : public StatsFeatureTest, public ::testing::WithParamInterface<ConditionalSetCase> {};
 
@@ -203,6 +204,7 @@ struct InactiveCase {
   bool withSave;
   const char* expectedError;
 };
+void PrintTo(const InactiveCase& c, std::ostream* os) { *os << c.name; }
 
 class StatsInactiveTest : public StatsFeatureTest, public ::testing::WithParamInterface<InactiveCase> {};
 
@@ -230,14 +232,11 @@ class StatsSettingsAssetTest : public StatsFeatureTest {
  protected:
   void SetUp() override {
     m_previousRoot = engine::Resources::AssetRoot();
-    m_root = fs::temp_directory_path() / ("orbdream_stats_" + std::to_string(::getpid()));
-    fs::create_directories(m_root);
+    m_root = m_temp.Path();
     engine::Resources::SetAssetRoot(m_root);
   }
-  void TearDown() override {
-    engine::Resources::SetAssetRoot(m_previousRoot);
-    fs::remove_all(m_root);
-  }
+  void TearDown() override { engine::Resources::SetAssetRoot(m_previousRoot); }
+  test_support::TempFolder m_temp{"stats"};
   fs::path m_root, m_previousRoot;
 };
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "engine/render/image.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_display.h"
 
 namespace test_support {
@@ -41,15 +41,18 @@ struct GlWindowRig {
     return true;
   }
   // Draws a frame of `scene` and reads back what the window shows. The PNG the renderer writes on
-  // the way is kept (and its path printed) when ORBDREAM_KEEP_SCREENSHOTS is set.
+  // the way (in a folder of its own) is kept, and its path printed, when ORBDREAM_KEEP_SCREENSHOTS is set.
   engine::Image Shoot(engine::Scene& scene, const std::string& name) {
-    const std::string path = ::testing::TempDir() + name + "_" + std::to_string(::getpid()) + ".png";
+    TempFolder folder("shot_" + name);
+    const std::string path = (folder / (name + ".png")).string();
     renderer->RequestScreenshot(path);
     renderer->RenderFrame(scene);
     engine::Image image;
     EXPECT_TRUE(device->ReadScreen(image));
-    if (std::getenv("ORBDREAM_KEEP_SCREENSHOTS")) std::printf("screenshot: %s\n", path.c_str());
-    else std::filesystem::remove(path);
+    if (std::getenv("ORBDREAM_KEEP_SCREENSHOTS")) {
+      folder.Keep();
+      std::printf("screenshot: %s\n", path.c_str());
+    }
     return image;
   }
   // The renderer (and its GL objects) before the context.

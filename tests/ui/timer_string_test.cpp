@@ -9,6 +9,10 @@ struct TimerCase {
   TimerString::Accuracy acc;
   const char* text;
 };
+void PrintTo(const TimerCase& c, std::ostream* os) {
+  const char* names[] = {"MINUTES", "SECONDS", "HUNDREDTHS"};
+  *os << c.seconds << " s to " << names[static_cast<int>(c.acc)] << " -> \"" << c.text << '"';
+}
 
 class TimerStringTest : public ::testing::TestWithParam<TimerCase> {};
 

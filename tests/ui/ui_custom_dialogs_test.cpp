@@ -106,7 +106,9 @@ TEST_F(CustomDialogsTest, AConversionShowsItsTextsAmountsAndTheIconOfWhatIsBough
     const bool localise = c.flags != Qel::LocaliseFlags::NONE;
     EXPECT_EQ(d->m_title->Text(), localise ? Localisation::Localise(c.title) : c.title);
     EXPECT_EQ(Shown(d->m_body), !c.body.empty()) << c.title;
-    if (!c.body.empty()) EXPECT_EQ(d->m_body->Text(), localise ? Localisation::Localise(c.body) : c.body);
+    if (!c.body.empty()) {
+      EXPECT_EQ(d->m_body->Text(), localise ? Localisation::Localise(c.body) : c.body);
+    }
     EXPECT_EQ(Shown(d->m_energyIcon), c.isEnergy);
     EXPECT_EQ(Shown(d->m_softIcon), !c.isEnergy);
     EXPECT_EQ(d->m_sourceAmount->Text(), "25");
@@ -204,7 +206,9 @@ TEST_F(CustomDialogsTest, TheNotificationsDialogHidesAnEmptyBody) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->m_title->Text(), Localisation::Localise("GAME/NOTIFICATIONS_PROMPT_TITLE"));
     EXPECT_EQ(Shown(d->m_body), c.shown);
-    if (c.shown) EXPECT_EQ(d->m_body->Text(), Localisation::Localise(c.body));
+    if (c.shown) {
+      EXPECT_EQ(d->m_body->Text(), Localisation::Localise(c.body));
+    }
     d->Dismiss();
     UntilGone();
   }

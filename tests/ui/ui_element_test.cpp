@@ -205,6 +205,7 @@ struct SpinCase {
   float speed;
   float degrees;
 };
+void PrintTo(const SpinCase& c, std::ostream* os) { *os << "speed " << c.speed << " -> " << c.degrees << " degrees"; }
 
 class UISpinTest : public ::testing::TestWithParam<SpinCase> {};
 

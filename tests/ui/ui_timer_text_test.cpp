@@ -20,6 +20,11 @@ struct FormatCase {
   bool tags;
   const char* text;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  const char* names[] = {"SPLITS", "SECONDS", "MINS", "HOURS", "DAYS"};
+  *os << std::boolalpha << c.span.count() << " ms down to " << names[static_cast<int>(c.componentMin)] << ", "
+      << c.components << " units, tags " << c.tags << " -> \"" << c.text << '"';
+}
 
 class TimerFormatTest : public ::testing::TestWithParam<FormatCase> {};
 

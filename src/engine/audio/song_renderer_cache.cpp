@@ -9,7 +9,7 @@
 
 #include "engine/audio/synth_buffer.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include "engine/audio/synth_parallel.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 
 namespace engine {
 namespace {

@@ -6,6 +6,10 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -70,6 +74,10 @@ std::vector<std::string> Resources::List(std::string_view folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void Resources::LogRecordError(std::string_view name, const char* what) {
+  Log::Error("Resources: " + Describe(name) + " does not fit its record: " + what);
 }
 
 std::string Resources::Describe(std::string_view name) {

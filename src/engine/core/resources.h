@@ -1,5 +1,6 @@
 // Assets by name: JSON records under the asset folder ("Levels/bonsai" is assets/Levels/bonsai.json)
-// and scene builders registered under resource names, which Instantiate calls.
+// and scene builders registered under resource names, which Instantiate calls. Reading a record
+// takes resource_load.h as well, so that only loaders compile the JSON library.
 #pragma once
 
 #include <filesystem>
@@ -9,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/log.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -38,19 +37,9 @@ class Resources {
 
   // A record read by field name, missing members keeping their defaults. None when the asset does
   // not exist; a malformed asset logs an error naming the file and the parse error and gives the
-  // default record.
+  // default record. Defined in resource_load.h, which the loaders include.
   template <typename T>
-  static std::optional<T> Load(std::string_view name) {
-    if (!Exists(name)) return std::nullopt;
-    std::optional<nlohmann::json> json = LoadJson(name);
-    if (!json) return T{};
-    try {
-      return json->get<T>();
-    } catch (const std::exception& e) {
-      Log::Error("Resources: " + Describe(name) + " does not fit its record: " + e.what());
-      return T{};
-    }
-  }
+  static std::optional<T> Load(std::string_view name);
 
   static void RegisterBuilder(const std::string& name, Builder builder);
   static bool HasBuilder(std::string_view name);
@@ -60,6 +49,7 @@ class Resources {
 
  private:
   static std::string Describe(std::string_view name);
+  static void LogRecordError(std::string_view name, const char* what);
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// The GLU tessellator behind Triangulator: callbacks collect plain triangles into a mesh; crossing
-// points come back through the combine callback as new vertices.
+// The GLU tessellator behind Triangulator: callbacks collect plain triangles; crossing points come
+// back through the combine callback as new vertices.
 #include "engine/geom/triangulator.h"
 
 #include <GL/glu.h>
@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 
-// One vertex handed to GLU: its coordinates (GLU keeps the pointer) and its index in the mesh.
+// One vertex handed to GLU: its coordinates (GLU keeps the pointer) and its index in the result.
 struct TessVertex {
   GLdouble coords[3];
   uint32_t index;
@@ -23,18 +23,14 @@ struct TessVertex {
 
 // What the callbacks fill while one polygon is tessellated.
 struct TessContext {
-  Mesh* mesh = nullptr;
+  Triangles* out = nullptr;
   std::deque<TessVertex> vertices;  // deque: pointers stay valid as it grows
   std::string error;
 
   TessVertex* Add(double x, double y) {
-    uint32_t index = static_cast<uint32_t>(mesh->vertices.size());
+    uint32_t index = static_cast<uint32_t>(out->vertices.size());
     vertices.push_back(TessVertex{{x, y, 0.0}, index});
-    Vertex v;
-    v.position = Vec3{static_cast<float>(x), static_cast<float>(y), 0.0f};
-    v.uv = Vec2{0.0f, 0.0f};
-    v.color = Rgba::White();
-    mesh->vertices.push_back(v);
+    out->vertices.push_back(Vec2{static_cast<float>(x), static_cast<float>(y)});
     return &vertices.back();
   }
 };
@@ -49,7 +45,7 @@ void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}
 
 void GLAPIENTRY OnVertex(void* vertex, void* data) {
   auto* context = static_cast<TessContext*>(data);
-  context->mesh->indices.push_back(static_cast<TessVertex*>(vertex)->index);
+  context->out->indices.push_back(static_cast<TessVertex*>(vertex)->index);
 }
 
 void GLAPIENTRY OnEnd(void*) {}
@@ -106,13 +102,13 @@ double Triangulator::SignedArea(std::span<const Vec2> outline) {
   return 0.5 * twice;
 }
 
-bool Triangulator::Fail(std::string text, Mesh& out) {
+bool Triangulator::Fail(std::string text, Triangles& out) {
   m_error = "Triangulator: " + std::move(text);
   out.Clear();
   return false;
 }
 
-bool Triangulator::Triangulate(std::span<const Vec2> outline, Mesh& out) {
+bool Triangulator::Triangulate(std::span<const Vec2> outline, Triangles& out) {
   m_error.clear();
   out.Clear();
   if (outline.size() < 3)
@@ -124,7 +120,7 @@ bool Triangulator::Triangulate(std::span<const Vec2> outline, Mesh& out) {
   auto tess = MakeTessellator();
   if (!tess) return Fail("could not create the GLU tessellator", out);
   TessContext context;
-  context.mesh = &out;
+  context.out = &out;
   gluTessBeginPolygon(tess.get(), &context);
   gluTessBeginContour(tess.get());
   for (const Vec2& p : outline) {
@@ -140,11 +136,10 @@ bool Triangulator::Triangulate(std::span<const Vec2> outline, Mesh& out) {
       return Fail("outline is clockwise; the positive winding rule fills counter-clockwise outlines only", out);
     return Fail("outline encloses no area", out);
   }
-  out.MarkChanged();
   return true;
 }
 
-bool Triangulator::TriangulateClosed(std::span<const Vec2> outline, Mesh& out) {
+bool Triangulator::TriangulateClosed(std::span<const Vec2> outline, Triangles& out) {
   // a NaN area goes straight on, so the error names the point as the caller gave it
   if (!(SignedArea(outline) < 0.0)) return Triangulate(outline, out);
   std::vector<Vec2> reversed(outline.rbegin(), outline.rend());

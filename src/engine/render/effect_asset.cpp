@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 
 namespace engine {
 namespace {

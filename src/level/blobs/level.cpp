@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game.h"
 #include "economy/catalog_item_definition.h"
 #include "economy/inventory.h"
 #include "economy/inventory_item_extensions.h"
@@ -17,6 +16,7 @@
 #include "level/blobs/blob.h"
 #include "level/music/song_manager.h"
 #include "level/blobs/theme.h"
+#include "lifecycle/game_qel.h"
 #include "services/stats_feature.h"
 
 using engine::Vec2;
@@ -35,8 +35,9 @@ Vec2 ClosestPointOf(const engine::Rect& r, Vec2 p) {
   return {std::clamp(p.x, r.xMin(), r.xMax()), std::clamp(p.y, r.yMin(), r.yMax())};
 }
 
-bool PlayerOwns(const Qel::CatalogItemDefinition* item) {
-  return item && Game::Inventory() && Game::Inventory()->GetOwnedItemById(item->Id) != nullptr;
+bool PlayerOwns(const ILevelHost* host, const Qel::CatalogItemDefinition* item) {
+  const ::Inventory* inventory = host ? host->LevelInventory() : nullptr;
+  return item && inventory && inventory->GetOwnedItemById(item->Id) != nullptr;
 }
 
 float LevelsCompleted() {
@@ -58,7 +59,7 @@ void Level::Init(ILevelHost* parent, const Qel::CatalogItemDefinition* catItem) 
   m_item = catItem;
   m_trackEffect = TRACK_EFFECT;
   const std::string setId = catItem ? InventoryItemExtensions::GetSetId(catItem) : m_authoredSet;
-  if (!m_songManager) m_songManager = Game::SongManager();
+  if (!m_songManager && parent) m_songManager = parent->LevelSongManager();
 
   m_gameState = parent;
   m_meshId = engine::Material::PropertyToID(MESH_ID);
@@ -83,7 +84,7 @@ void Level::Init(ILevelHost* parent, const Qel::CatalogItemDefinition* catItem) 
   m_closestUnlitBlob = nullptr;
 
   CreateStartHelper();
-  m_tilt = ChooseTilt(PlayerOwns(catItem), LevelsCompleted());
+  m_tilt = ChooseTilt(PlayerOwns(parent, catItem), LevelsCompleted());
   ApplyTilt();
 }
 

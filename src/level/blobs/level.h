@@ -27,6 +27,7 @@ class CatalogItemDefinition;
 }
 class Blob;
 class SongManager;
+class Inventory;
 
 class ILevelHost {
  public:
@@ -44,6 +45,10 @@ class ILevelHost {
   virtual void ShowInGameSoftCurrency() = 0;
   virtual void SetInGameSoftCurrency(int value) = 0;
   virtual void SetStatusSoftCurrency(int value) = 0;
+  // The song whose beat the level keeps, unless one was set on the level; none in tools.
+  virtual SongManager* LevelSongManager() const { return nullptr; }
+  // The player's items, which say whether the level is owned; none in tools.
+  virtual const Inventory* LevelInventory() const { return nullptr; }
 };
 
 // A host that asks nothing and shows nothing: tools, tests and benchmarks override what they need.

@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/scene_object.h"
 #include "engine/geom/spline_component.h"
 #include "engine/render/material.h"
 #include "level/blobs/blob.h"
 #include "level/blobs/level.h"
-#include "level/blobs/resource_defines.h"
+#include "economy/resource_defines.h"
 
 using engine::Vec2;
 using nlohmann::json;

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 
 std::optional<Theme> Theme::Load(const std::string& id) { return engine::Resources::Load<Theme>(PREFIX + id); }
 

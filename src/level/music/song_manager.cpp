@@ -7,7 +7,7 @@
 #include "engine/audio/song_renderer_chart.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "level/music/new_sound.h"
 
 namespace {

@@ -7,16 +7,13 @@
 #include <span>
 #include <stdexcept>
 
-#include "game/game.h"
 #include "economy/catalog_item_definition.h"
 #include "economy/inventory.h"
+#include "economy/inventory_item_extensions.h"
 #include "economy/owned_item.h"
-#include "engine/audio/audio.h"
-#include "engine/audio/mixer.h"
-#include "engine/audio/sound_bank.h"
 #include "engine/core/easing.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/sequence.h"
 #include "engine/core/time.h"
@@ -53,14 +50,6 @@ constexpr float MIN_SPEED = 0.00001f;      // world units per second; slower has
 constexpr float ORB_RADIUS = 0.5f;         // local units: the sprite is 1 x 1, so the collider meets its edge
 constexpr float SQUASH_LIMIT = 0.5f;
 constexpr float REFUSED_SQUASH_KICK = 1.5f;
-constexpr float SOUND_LENGTH_MIN = 10.0f;  // world units of outline: the cutoff's lowest point ...
-constexpr float SOUND_LENGTH_MAX = 50.0f;  // ... and its highest (twice the maximum cutoff)
-constexpr float SOUND_ATTACHED_FADE = 0.99f;  // per frame
-constexpr float SOUND_FREE_FADE = 0.8f;       // per frame
-constexpr float SOUND_FREE_CUTOFF_PULL = 0.05f;
-constexpr float SOUND_FOLLOW = 0.1f;
-constexpr float MIN_FILTER_HZ = 20.0f;     // a filter at 0 Hz would switch itself off
-constexpr const char* SKIN_FOLDER = "PlayerSkins";
 
 Vec2 Rotate(Vec2 v, float radians) {
   const float c = std::cos(radians), s = std::sin(radians);
@@ -82,6 +71,21 @@ PlayerTuning LoadTuning() {
     return PlayerTuning{};
   }
   return *tuning;
+}
+
+// The skin of `item`. LoadSkinResource refuses an item of another class and names the asset; a
+// missing or malformed asset is reported as not found among the skins.
+std::shared_ptr<const PlayerSkin> LoadItemSkin(const Qel::CatalogItemDefinition& item) {
+  std::optional<std::string> name;
+  try {
+    name = InventoryItemExtensions::LoadSkinResource(&item);
+  } catch (const std::runtime_error&) {
+    if (item.ItemClass != ::Inventory::ITEM_CLASS_PLAYER_SKIN) throw;
+  }
+  std::shared_ptr<const PlayerSkin> skin = name ? PlayerSkin::Load(*name, item.Id) : nullptr;
+  if (!skin)
+    throw std::runtime_error("Level " + item.Id + " Not Found at " + ResourceDefines::RESOURCE_PATH_PLAYER_SKINS);
+  return skin;
 }
 
 engine::VisualEffect* AddEffect(SceneObject* parent, const char* name) {
@@ -146,17 +150,15 @@ void Player::JumpInfo::DoJump(std::optional<Vec2> direction, Vec2 initialVel) {
 
 // --- Set-up ------------------------------------------------------------------------------------
 
-Player::Player() = default;
+Player::Player() { m_grindNoise.SetTuning(m_tuning.GrindNoiseSettings()); }
 Player::~Player() = default;
 
 void Player::RegisterBuilder() { engine::Resources::RegisterBuilder(RESOURCE, BuildPlayer); }
 
-void Player::SetGrindNoiseSource(engine::Audio* audio, engine::AudioClipPtr clip) {
-  s_grindAudio = audio;
-  s_grindClip = audio ? std::move(clip) : nullptr;
+void Player::SetTuning(const PlayerTuning& tuning) {
+  m_tuning = tuning;
+  m_grindNoise.SetTuning(tuning.GrindNoiseSettings());
 }
-
-engine::Audio* Player::GrindAudio() { return s_grindAudio ? s_grindAudio : Game::Audio(); }
 
 void Player::Init() {
   SceneObject* self = GetSceneObject();
@@ -204,9 +206,7 @@ void Player::InitForLevel(const std::vector<Blob*>& tracks, Vec2 initialVelocity
     }
   }
 
-  m_soundCutoff = m_soundTargetCutoff = m_tuning.soundMinCutoff;
-  m_soundTargetVolume = m_soundVolumeNow = 0.0f;
-  StartGrindNoise();
+  m_grindNoise.Start();
   m_velocity = initialVelocity;
   m_finishedInit = true;
 }
@@ -223,11 +223,9 @@ void Player::SetState(State state) {
     engine::Log::Warning(COMPLETE_WARNING);
   m_state = state;
   if (state == State::ATTACHED) {
-    // The noise burst of a landing: brighter on long outlines, quieter on a blob already lit.
+    // The burst takes the length of the blob chosen before the landing.
     const float length = m_selectedTrack && m_selectedTrack->Spline() ? m_selectedTrack->Spline()->LengthWorld() : 0.0f;
-    m_soundTargetCutoff =
-        ExtensionsFloat::Map(length, SOUND_LENGTH_MIN, SOUND_LENGTH_MAX, 1.0f, 2.0f) * m_tuning.soundMaxCutoff;
-    m_soundTargetVolume = m_tuning.soundVolume * (m_onFreshBlob ? 1.0f : 0.5f);
+    m_grindNoise.Flare(length, m_onFreshBlob);
   }
 }
 
@@ -394,9 +392,11 @@ void Player::UpdateGrinding(float dt) {
   const float length = spline->LengthWorld();
   if (!(length > 0.0f)) return;
   const float size = ExtensionsFloat::NormaliseFromRange(length, m_tuning.minGrindSize, m_tuning.maxGrindSize);
-  const float target = engine::Easing::Evaluate(engine::Ease::OutQuart, m_tuning.minGrindSpeed, m_tuning.maxGrindSpeed, size);
+  const float target =
+      engine::Easing::Evaluate(engine::Ease::OutQuart, m_tuning.minGrindSpeed, m_tuning.maxGrindSpeed, size);
   const float cw = static_cast<float>(m_clockwise);
-  m_currentGrindSpeed = ExtensionsFloat::DampToTarget(std::fabs(m_currentGrindSpeed) * cw, target * cw, m_tuning.grindDamp, dt);
+  m_currentGrindSpeed =
+      ExtensionsFloat::DampToTarget(std::fabs(m_currentGrindSpeed) * cw, target * cw, m_tuning.grindDamp, dt);
   m_splinePosition = ExtensionsFloat::Wrap(m_splinePosition + m_currentGrindSpeed * dt, 0.0f, length);
 }
 
@@ -544,10 +544,9 @@ void Player::Update() {
   m_earlyJumpTimer = std::max(m_earlyJumpTimer - engine::Time::UnscaledDeltaTime(), 0.0f);
   if (m_host && m_host->IsPaused()) return;
   if (m_playerEffectManager)
-    m_playerEffectManager->UpdatePlayer(static_cast<PlayerEffectManager::OrbState>(m_state), m_velocity,
-                                        m_closestPoint, m_normalVector, m_clockwise);
+    m_playerEffectManager->UpdatePlayer(m_state, m_velocity, m_closestPoint, m_normalVector, m_clockwise);
   if (!m_finishedInit) return;
-  UpdateSound();
+  m_grindNoise.Update(m_state == State::FREE, engine::Time::DeltaTime());
   if (m_state == State::ATTACHED && m_earlyJumpTimer > 0.0f) {
     Jump(m_earlyJumpDirection);
   } else if (IsPlaying()) {
@@ -559,65 +558,12 @@ void Player::LateUpdate() {
   if (IsPlaying() && m_blobPointer) m_blobPointer->UpdatePointer();
 }
 
-void Player::UpdateSound() {
-  const float minCutoff = m_tuning.soundMinCutoff;
-  if (m_state != State::FREE) {
-    m_soundTargetVolume *= SOUND_ATTACHED_FADE;
-  } else {
-    m_soundTargetCutoff = ExtensionsFloat::Lerp(m_soundTargetCutoff, minCutoff, SOUND_FREE_CUTOFF_PULL);
-    m_soundTargetVolume *= SOUND_FREE_FADE;
-  }
-  m_soundTargetCutoff = ExtensionsFloat::DampToTarget(m_soundTargetCutoff, minCutoff, m_tuning.soundSpeed,
-                                                      engine::Time::DeltaTime());
-  m_soundCutoff = ExtensionsFloat::Lerp(m_soundCutoff, m_soundTargetCutoff, SOUND_FOLLOW);
-  m_soundVolumeNow = ExtensionsFloat::Lerp(m_soundVolumeNow, m_soundTargetVolume, SOUND_FOLLOW);
-
-  engine::Audio* audio = GrindAudio();
-  if (!m_sound || !audio) return;
-  engine::Mixer& mixer = audio->GetMixer();
-  if (m_hasFilters) {
-    mixer.SetLowPass(*m_sound, std::max(m_soundCutoff - m_tuning.soundWidth, MIN_FILTER_HZ));
-    mixer.SetHighPass(*m_sound, std::max(m_soundCutoff + m_tuning.soundWidth, MIN_FILTER_HZ));
-  }
-  mixer.SetVolume(*m_sound, m_soundVolumeNow);
-}
-
-void Player::StartGrindNoise() {
-  StopGrindNoise();
-  engine::Audio* audio = GrindAudio();
-  if (!audio) return;  // a silent run: tests and tools
-  engine::AudioClipPtr clip = s_grindAudio ? s_grindClip : nullptr;
-  if (!s_grindAudio)
-    if (engine::SoundBank* bank = Game::Sounds(); bank && bank->Has(GRIND_NOISE)) clip = bank->Get(GRIND_NOISE);
-  if (!clip) {
-    engine::Log::Warning(std::string("Player: no grind noise \"") + GRIND_NOISE + "\" to play");
-    return;
-  }
-  engine::VoiceParams params;
-  params.clip = clip;
-  params.volume = 0.0f;
-  params.loop = true;
-  params.lowPassHz = std::max(m_soundCutoff - m_tuning.soundWidth, MIN_FILTER_HZ);
-  params.highPassHz = std::max(m_soundCutoff + m_tuning.soundWidth, MIN_FILTER_HZ);
-  const engine::VoiceHandle voice = audio->GetMixer().Play(params);
-  if (!voice.Valid()) return;
-  m_sound = voice;
-  m_hasFilters = true;  // every mixer voice carries a low- and a high-pass
-}
-
-void Player::StopGrindNoise() {
-  if (!m_sound) return;
-  if (engine::Audio* audio = GrindAudio()) audio->GetMixer().Stop(*m_sound);
-  m_sound.reset();
-  m_hasFilters = false;
-}
-
-void Player::OnDestroy() { StopGrindNoise(); }
+void Player::OnDestroy() { m_grindNoise.Stop(); }
 
 // --- Skins -------------------------------------------------------------------------------------
 
 void Player::InitPlayerEquippables() {
-  ::Inventory* inventory = Game::Inventory();
+  ::Inventory* inventory = m_host ? m_host->EquippablesInventory() : nullptr;
   if (!inventory) {
     engine::Log::Warning("Player: no inventory, so no skin to equip; the orb keeps its own look");
     return;
@@ -641,12 +587,7 @@ void Player::InitPlayerEquippables() {
 }
 
 void Player::ApplyItem(const Qel::CatalogItemDefinition& item, bool /*withEffects*/) {
-  if (item.ItemClass != ::Inventory::ITEM_CLASS_PLAYER_SKIN)
-    throw std::runtime_error("LoadSkinResource: Item " + item.Id + " needs to be a skin class item. Was " +
-                             item.ItemClass);
-  std::shared_ptr<const PlayerSkin> skin = PlayerSkin::LoadResource(item.Id);
-  if (!skin) throw std::runtime_error("Level " + item.Id + " Not Found at " + SKIN_FOLDER);
-  ApplyPlayerSkin(std::move(skin));
+  ApplyPlayerSkin(LoadItemSkin(item));
 }
 
 void Player::ApplyPlayerSkin(std::shared_ptr<const PlayerSkin> skin) {

@@ -14,13 +14,13 @@
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/geom/rect.h"
-#include "engine/audio/audio_clip.h"
-#include "engine/audio/voice_handle.h"
 #include "engine/core/json_record.h"
+#include "economy/resource_defines.h"
+#include "level/orb/grind_noise.h"
 #include "level/orb/player_input.h"
+#include "level/orb/player_state.h"
 
 namespace engine {
-class Audio;
 class CircleCollider2D;
 class Collider2D;
 class RigidBody2D;
@@ -34,6 +34,7 @@ class CatalogItemDefinition;
 class OwnedItem;
 }  // namespace Qel
 class Blob;
+class Inventory;
 class Level;
 class NextBlobPointer;
 class PlayerEffectManager;
@@ -52,21 +53,59 @@ class IPlayerHost {
   // The camera's x and y and the world rectangle it sees at depth 0.
   virtual engine::Vec2 CameraPosition() const = 0;
   virtual engine::Rect CameraViewRect() const = 0;
+  // The inventory the orb takes its equipped skin from; without one the orb keeps its own look.
+  virtual ::Inventory* EquippablesInventory() const { return nullptr; }
 };
 
-// The orb's tuning, read from "Prefabs/player".
+// The orb's tuning, read from "Prefabs/player". A retention "per 1/60 s" r keeps r^(60 x dt) of the
+// way still to go each step.
 struct PlayerTuning {
-  float skinSpeed = 1.0f, sineSpeed = 1.5f, sineMag = 0.5f;
-  float scale = 0.6f;
-  float jumpPower = 12.0f;
-  float squash = 0.02f, squashSpeed = 300.0f, squashDamp = 0.85f, squashJumpJiggle = 0.3f, squashJumpStretch = 0.01f;
-  float airMaxSpeed = 14.0f, airAccel = 45.0f;
-  float dockingDistance = 4.0f, dockingDamp = 0.9f;
-  float targetLead = 0.5f;
-  float preferenceForUnlitDistance = 4.0f, preferenceForOtherBlobs = 3.0f, preferenceForForwardBlobs = 3.0f;
-  float minGrindSpeed = 3.0f, maxGrindSpeed = 9.0f, minGrindSize = 8.0f, maxGrindSize = 60.0f, grindDamp = 0.95f;
-  float soundVolume = 0.5f, soundSpeed = 0.97f, soundMinCutoff = 400.0f, soundMaxCutoff = 3000.0f, soundWidth = 200.0f;
-  std::string sprite = "Sprites/circle";  // a texture name (engine::TextureLibrary)
+  // Floating on the skin-selection screen.
+  float skinSpeed = 1.0f;  // world units per second upwards
+  float sineSpeed = 1.5f;  // radians per second: the sideways sway's angular frequency
+  float sineMag = 0.5f;    // world units: the sway's amplitude either side of x = 0
+
+  float scale = 0.6f;       // uniform scale of the orb: its diameter in world units
+  float jumpPower = 12.0f;  // world units per second along the jump direction
+
+  // The squash spring on the sprite: 0 is round, the squash stays within -0.5..0.5.
+  float squash = 0.02f;             // squash per world unit per second of speed, on landing
+  float squashSpeed = 300.0f;       // per second: squash velocity taken off per unit of squash, each physics step
+  float squashDamp = 0.85f;         // 0..1: squash velocity kept per physics step
+  float squashJumpJiggle = 0.3f;    // squash set by a jump
+  float squashJumpStretch = 0.01f;  // stretch per world unit per second of speed, in flight
+
+  // Flight towards the target blob.
+  float airMaxSpeed = 14.0f;     // world units per second
+  float airAccel = 45.0f;        // world units per second squared, towards the blob's edge
+  float dockingDistance = 4.0f;  // squared world units to the edge from which on the docking pull is off
+  float dockingDamp = 0.9f;      // per 1/60 s retention of the velocity against the docking pull, at the edge
+  float targetLead = 0.5f;       // seconds the editor's target gizmo looks ahead; the game does not read it
+
+  // Target-choice penalties, added to the distance to a blob's edge.
+  float preferenceForUnlitDistance = 4.0f;  // world units, for a blob already lit
+  float preferenceForOtherBlobs = 3.0f;     // world units, for the blob just left
+  float preferenceForForwardBlobs = 3.0f;   // world units, for a blob straight behind (none for one ahead)
+
+  // Grinding speed by outline length.
+  float minGrindSpeed = 3.0f;  // world units per second, on an outline of minGrindSize or less
+  float maxGrindSpeed = 9.0f;  // world units per second, on an outline of maxGrindSize or more
+  float minGrindSize = 8.0f;   // world units of outline
+  float maxGrindSize = 60.0f;  // world units of outline
+  float grindDamp = 0.95f;     // per 1/60 s retention of the grinding speed on its way to the target speed
+
+  // The grind noise, as GrindNoiseTuning's volume, speed, minCutoff, maxCutoff and width.
+  float soundVolume = GrindNoiseTuning{}.volume;        // 0..1: the landing burst on an unlit blob
+  float soundSpeed = GrindNoiseTuning{}.speed;          // per 1/60 s retention of the target cutoff's fall
+  float soundMinCutoff = GrindNoiseTuning{}.minCutoff;  // Hz: where the cutoff settles
+  float soundMaxCutoff = GrindNoiseTuning{}.maxCutoff;  // Hz: the landing cutoff on a short outline
+  float soundWidth = GrindNoiseTuning{}.width;          // Hz between the cutoff and each of the two filters
+
+  std::string sprite = ResourceDefines::DEFAULT_PLAYER_SPRITE;  // a texture name (engine::TextureLibrary)
+
+  GrindNoiseTuning GrindNoiseSettings() const {
+    return {soundVolume, soundSpeed, soundMinCutoff, soundMaxCutoff, soundWidth};
+  }
 
   ENGINE_JSON_RECORD(PlayerTuning, skinSpeed, sineSpeed, sineMag, scale, jumpPower, squash, squashSpeed, squashDamp,
                      squashJumpJiggle, squashJumpStretch, airMaxSpeed, airAccel, dockingDistance, dockingDamp,
@@ -83,7 +122,6 @@ class Player : public engine::Behaviour {
   static constexpr float DRAG = 0.95f;
   static constexpr float EARLY_JUMP_LENIENCE = 0.15f;  // seconds
   static constexpr const char* RIPPLE_EVENT = "playRipple";
-  static constexpr const char* GRIND_NOISE = "whiteNoise";
   static constexpr const char* COMPLETE_WARNING = "Player Should not be switching out of Complete state.";
   static constexpr const char* NO_TRACKS_ERROR =
       "m_tracks is null. Maybe Player has not been init for level. Cannot be in this state.";
@@ -94,7 +132,7 @@ class Player : public engine::Behaviour {
   static constexpr float TAP_PULSE_UP_SECONDS = 0.05f;
   static constexpr float TAP_PULSE_DOWN_SECONDS = 0.2f;
 
-  enum class State { FREE = 0, ATTACHED = 1, LEVEL_COMPLETE = 2, IDLE = 3, SKIN_SELECT = 4 };
+  using State = PlayerState;
   enum class Equippables { FIRST = 0, SKIN = 0, THEME = 1, TOTAL = 2 };
 
   class JumpInfo {
@@ -145,7 +183,7 @@ class Player : public engine::Behaviour {
   float Drag() const { return m_drag; }
   const JumpInfo& JumpInfluence() const { return m_jumpInfluence; }
   const PlayerTuning& Tuning() const { return m_tuning; }
-  void SetTuning(const PlayerTuning& tuning) { m_tuning = tuning; }
+  void SetTuning(const PlayerTuning& tuning);
   PlayerInput& Input() { return m_input; }
   const PlayerSkin* CurrentSkin() const { return m_currentSkin.get(); }
   bool FinishedInit() const { return m_finishedInit; }
@@ -160,15 +198,8 @@ class Player : public engine::Behaviour {
   const std::string& OriginalSprite() const { return m_originalSprite; }
   engine::Rgba OriginalColor() const { return m_originalColor; }
 
-  // The grind noise: its voice (none without audio), filter cutoff (Hz) and volume now.
-  std::optional<engine::VoiceHandle> GrindVoice() const { return m_sound; }
-  float SoundCutoff() const { return m_soundCutoff; }
-  float SoundTargetCutoff() const { return m_soundTargetCutoff; }
-  float SoundTargetVolume() const { return m_soundTargetVolume; }
-  float SoundVolume() const { return m_soundVolumeNow; }
-  // Where the grind noise plays: by default the game's audio object and the sound bank's
-  // "whiteNoise". Tests and tools can set their own (null audio: the game's again).
-  static void SetGrindNoiseSource(engine::Audio* audio, engine::AudioClipPtr clip);
+  // The grind noise under the orb, driven by its landings and flight.
+  const GrindNoise& GrindSound() const { return m_grindNoise; }
 
   // The input reader's callback: a unit direction for a swipe, none for a tap.
   void OnJumpInput(std::optional<engine::Vec2> direction);
@@ -207,18 +238,14 @@ class Player : public engine::Behaviour {
   void UpdateSplinePosition(float dt);
   void UpdateGrinding(float dt);
   void UpdateSquash(float dt, bool stretch);
-  void UpdateSound();
   void FaceVelocity();
   void TapPulse();
   void MoveBody(engine::Vec2 position);
-  void StartGrindNoise();
-  void StopGrindNoise();
   void ApplyVfxModifiers(const PlayerSkin& skin);
   void SendRipple();
   float JumpTimer() const;
   const Level* PlayedLevel() const;
   float OrbRadius() const;
-  static engine::Audio* GrindAudio();
 
   IPlayerHost* m_host = nullptr;
   PlayerTuning m_tuning;
@@ -240,7 +267,7 @@ class Player : public engine::Behaviour {
   State m_state = State::IDLE;
   bool m_finishedInit = false;
   bool m_onFreshBlob = false;
-  float m_soundCutoff = 0.0f, m_soundTargetVolume = 0.0f, m_soundTargetCutoff = 0.0f, m_soundVolumeNow = 0.0f;
+  GrindNoise m_grindNoise;
   float m_squashMag = 0.0f, m_squashVel = 0.0f;
   float m_currentGrindSpeed = 0.0f;
   float m_splinePosition = 0.0f;
@@ -254,14 +281,9 @@ class Player : public engine::Behaviour {
   std::vector<Blob*> m_tracks;
   Blob* m_selectedTrack = nullptr;
   Blob* m_lastTrack = nullptr;
-  std::optional<engine::VoiceHandle> m_sound;
-  bool m_hasFilters = false;
   NextBlobPointer* m_blobPointer = nullptr;
   engine::Rgba m_originalColor = engine::Rgba::White();
   std::string m_originalSprite;
   std::shared_ptr<const PlayerSkin> m_currentSkin;
   bool m_dissolveStarted = false;
-
-  static inline engine::Audio* s_grindAudio = nullptr;
-  static inline engine::AudioClipPtr s_grindClip;
 };

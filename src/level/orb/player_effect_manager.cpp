@@ -186,10 +186,10 @@ std::optional<float> PlayerEffectManager::FlightSpawnRate(int jumpingStyle, floa
   }
 }
 
-void PlayerEffectManager::UpdatePlayer(OrbState state, Vec2 velocity, Vec2 closestPoint, Vec2 normalVector,
+void PlayerEffectManager::UpdatePlayer(PlayerState state, Vec2 velocity, Vec2 closestPoint, Vec2 normalVector,
                                        int clockwise) {
   if (!m_initialized) return;
-  const bool free = state == OrbState::FREE;
+  const bool free = state == PlayerState::FREE;
   const Vec2 normal = free ? Vec2{} : normalVector;
   const int direction = free ? 0 : clockwise;
   const Vec3 orb = BodyPosition();
@@ -221,16 +221,16 @@ void PlayerEffectManager::UpdatePlayer(OrbState state, Vec2 velocity, Vec2 close
   };
 
   switch (state) {
-    case OrbState::ATTACHED:
-    case OrbState::LEVEL_COMPLETE:
-    case OrbState::IDLE:
+    case PlayerState::ATTACHED:
+    case PlayerState::LEVEL_COMPLETE:
+    case PlayerState::IDLE:
       SetVec2(fx, m_normal, normal);
       if (!m_dissolved) SetFloat(fx, m_rateMultiplier, 1.0f);
       SetVec3(fx, m_pos, contact);
       SetVec3(trail, m_trailPos, contact);
       SetVec3(fx, m_vel, grindVelocity(normal));
       break;
-    case OrbState::SKIN_SELECT: {
+    case PlayerState::SKIN_SELECT: {
       const bool quiet = m_skin && m_skin->m_disableEmissionInSkinSelect;
       const Vec2 n = m_skin ? m_skin->m_normalInSkinSelect : Vec2{0.0f, 1.0f};
       SetFloat(fx, m_rateMultiplier, quiet ? 0.0f : 1.0f);
@@ -241,7 +241,7 @@ void PlayerEffectManager::UpdatePlayer(OrbState state, Vec2 velocity, Vec2 close
       SetVec3(fx, m_vel, grindVelocity(n));
       break;
     }
-    case OrbState::FREE: {
+    case PlayerState::FREE: {
       if (!m_dissolved) SetVec3(fx, m_vel, Vec3{dir * -VFX_SPEED, 0.0f});
       SetVec3(fx, m_pos, orb);
       const int style = m_skin ? static_cast<int>(m_skin->m_jumpingStyle) : 0;

@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
 #include "engine/core/tween.h"
+#include "level/orb/player_state.h"
 
 namespace engine {
 class RigidBody2D;
@@ -40,9 +41,6 @@ class PlayerEffectManager : public engine::Behaviour {
   static constexpr const char* PROP_COLOR_TRAIL = "colorTrail";                // vector 4
   static constexpr const char* PROP_ALPHA_TRAIL = "alphaTrailMultiplier";      // float
 
-  // The orb's motion state as the effects see it (the values of Player::State).
-  enum class OrbState { FREE = 0, ATTACHED = 1, LEVEL_COMPLETE = 2, IDLE = 3, SKIN_SELECT = 4 };
-
   void SetSkin(engine::RigidBody2D* body, std::shared_ptr<const PlayerSkin> skin, engine::VisualEffect* effect,
                engine::VisualEffect* trailEffect);
   void Init(engine::RigidBody2D* body, std::shared_ptr<const PlayerSkin> skin, engine::VisualEffect* effect,
@@ -51,7 +49,7 @@ class PlayerEffectManager : public engine::Behaviour {
   bool IsInitialized() const { return m_initialized; }
 
   // Each frame from the orb. `closestPoint` is the contact point, `normalVector` the edge normal.
-  void UpdatePlayer(OrbState state, engine::Vec2 velocity, engine::Vec2 closestPoint, engine::Vec2 normalVector,
+  void UpdatePlayer(PlayerState state, engine::Vec2 velocity, engine::Vec2 closestPoint, engine::Vec2 normalVector,
                     int clockwise);
   // Each physics step from the prize machine's ball.
   void UpdatePrizeMachinePlayer();

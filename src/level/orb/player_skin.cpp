@@ -4,7 +4,8 @@
 
 #include "engine/core/json_math.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
+#include "economy/resource_defines.h"
 #include "util/sound/sound_defines.h"
 
 namespace {
@@ -65,16 +66,19 @@ PlayerSkin Read(const nlohmann::json& j) {
 }  // namespace
 
 std::shared_ptr<const PlayerSkin> PlayerSkin::LoadResource(const std::string& itemId) {
-  const std::string path = RESOURCE_PREFIX + itemId;
-  if (!engine::Resources::IsValidName(path) || !engine::Resources::Exists(path)) return nullptr;
-  std::optional<nlohmann::json> json = engine::Resources::LoadJson(path);
+  return Load(std::string(ResourceDefines::RESOURCE_PATH_PLAYER_SKINS) + "/" + itemId, itemId);
+}
+
+std::shared_ptr<const PlayerSkin> PlayerSkin::Load(const std::string& resourceName, const std::string& itemId) {
+  if (!engine::Resources::IsValidName(resourceName) || !engine::Resources::Exists(resourceName)) return nullptr;
+  std::optional<nlohmann::json> json = engine::Resources::LoadJson(resourceName);
   if (!json) return nullptr;  // the loader has logged the parse error
   try {
     auto skin = std::make_shared<PlayerSkin>(Read(*json));
     skin->m_name = itemId;
     return skin;
   } catch (const std::exception& e) {
-    engine::Log::Error("PlayerSkin: " + path + " does not fit its record: " + e.what());
+    engine::Log::Error("PlayerSkin: " + resourceName + " does not fit its record: " + e.what());
     return nullptr;
   }
 }

@@ -11,8 +11,6 @@
 
 class PlayerSkin {
  public:
-  static constexpr const char* RESOURCE_PREFIX = "PlayerSkins/";
-
   enum class LandingSound { DEFAULT = 0, FIRE = 1, ELECTRIC = 2, TOTAL = 3 };
   enum class JumpingSound { DEFAULT = 0, WIND = 1, ELECTRIC = 2, TOTAL = 3 };
   // How the particle effect emits while the orb flies.
@@ -50,6 +48,8 @@ class PlayerSkin {
   // Reads "PlayerSkins/<id>": none when the asset does not exist; a malformed one logs its error
   // and gives none too.
   static std::shared_ptr<const PlayerSkin> LoadResource(const std::string& itemId);
+  // The same for the asset `resourceName` (as the inventory names an item's skin), named `itemId`.
+  static std::shared_ptr<const PlayerSkin> Load(const std::string& resourceName, const std::string& itemId);
 
   const char* LandingSoundName() const;
   const char* JumpingSoundName() const;

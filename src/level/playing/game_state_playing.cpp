@@ -1,13 +1,13 @@
 #include "level/playing/game_state_playing.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "app/time_manager.h"
+#include "economy/currency_codes.h"
 #include "economy/economy_manager.h"
 #include "economy/inventory.h"
 #include "economy/inventory_item_extensions.h"
@@ -25,6 +25,8 @@
 #include "level/orb/player_effect_manager.h"
 #include "level/playing/playing_screens.h"
 #include "level/blobs/remote_config_level.h"
+#include "economy/resource_defines.h"
+#include "lifecycle/game_qel.h"
 #include "level/music/song_manager.h"
 #include "services/stat_defines.h"
 #include "util/entities/entity_manager.h"
@@ -34,7 +36,7 @@
 #include "app/logging.h"
 #include "util/sound/sound.h"
 
-using Playing = Game::GameStatePlaying;
+using Playing = GameStatePlaying;
 
 namespace {
 constexpr const char* STATE_HOME = "home";
@@ -44,23 +46,14 @@ constexpr const char* RIPPLE = "ripple";
 constexpr float PAUSED_VOLUME = 0.2f;
 constexpr float PLAYING_VOLUME = 0.5f;
 
-std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return s;
-}
+engine::PlaylistController* MainPlaylist(engine::Audio* audio) { return audio ? &audio->Playlist(0) : nullptr; }
 
-engine::PlaylistController* MainPlaylist() {
-  engine::Audio* audio = Game::Audio();
-  return audio ? &audio->Playlist(0) : nullptr;
-}
-
-void SetVolumes(float volume) {
-  Qel::Sound::SetMasterVolume(volume);
-  if (engine::PlaylistController* main = MainPlaylist()) main->SetVolume(volume);
-}
+Qel::StatsFeature* Stats() { return Qel::GameQel::Stats(); }
+Qel::TimeManager* Clock() { return Qel::GameQel::GetTimeManager(); }
+engine::Sequence CoSafeWait(float seconds) { return Qel::GameQel::CoSafeWait(seconds); }
 }  // namespace
 
-Playing::GameStatePlaying() = default;
+Playing::GameStatePlaying(PlayingContext context) : m_context(std::move(context)) {}
 Playing::~GameStatePlaying() = default;
 
 void Playing::Init(GameStateMachine* parent) {
@@ -81,16 +74,17 @@ void Playing::OnEnter(EntryDataBase* entryData) {
   m_skinChosen = false;
   m_player = nullptr;
   m_level = nullptr;
+  m_levelId = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
   m_playStartGameTime = static_cast<float>(engine::Time::GetTime());
-  if (Qel::TimeManager* tm = Game::GetTimeManager()) {
+  if (Qel::TimeManager* tm = Clock()) {
     m_energySub = tm->RegisterOnSecond([this] { EnergyUpdate(); });
     m_secondSub = tm->RegisterOnSecond([this] { UpdateOnSecond(); });
   }
   Start(CoLevelIntro());
-  const std::string id = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
-  Game::LogAnalyticsEvent("level_start", {{"level_name", id}, {"entry_point", EntryPointName(m_entryData.entryPoint)}});
-  if (Qel::StatsFeature* stats = Game::Stats()) stats->AdjustStat(StatDefines::TOTAL_LEVELS_STARTED, 1.0f);
-  if (::EconomyManager* economy = Game::EconomyManager()) economy->RegisterLevelPlay(m_entryData.levelToPlay);
+  Qel::GameQel::LogAnalyticsEvent("level_start",
+                                  {{"level_name", m_levelId}, {"entry_point", EntryPointName(m_entryData.entryPoint)}});
+  if (Qel::StatsFeature* stats = Stats()) stats->AdjustStat(StatDefines::TOTAL_LEVELS_STARTED, 1.0f);
+  if (::EconomyManager* economy = m_context.economy) economy->RegisterLevelPlay(m_entryData.levelToPlay);
 }
 
 void Playing::OnExit() {
@@ -111,11 +105,11 @@ void Playing::OnExit() {
   m_player = nullptr;
   m_level = nullptr;
   Screens().ShowInGame(false);
-  if (auto* entities = Game::Entities()) entities->DespawnAllOfType(RIPPLE);
+  if (auto* entities = m_context.entities) entities->DespawnAllOfType(RIPPLE);
 }
 
 void Playing::Unsubscribe() {
-  Qel::TimeManager* tm = Game::GetTimeManager();
+  Qel::TimeManager* tm = Clock();
   if (tm && m_energySub) tm->UnregisterOnSecond(*m_energySub);
   if (tm && m_secondSub) tm->UnregisterOnSecond(*m_secondSub);
   m_energySub.reset();
@@ -133,19 +127,19 @@ void Playing::Start(engine::Sequence sequence) { engine::StartSequence(m_owner, 
 // The intro
 
 bool Playing::LoadLevel() {
-  const std::string id = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
-  m_levelObject = engine::Resources::Instantiate("Levels/" + id);
+  const std::string asset = std::string(ResourceDefines::PATH_LEVELS) + "/" + m_levelId;
+  m_levelObject = engine::Resources::Instantiate(asset);
   m_level = m_levelObject ? m_levelObject->GetComponent<::Level>() : nullptr;
   if (!m_level) {
     if (m_levelObject) engine::Destroy(m_levelObject);
     m_levelObject = nullptr;
-    Qel::Logging::LogError("GameStatePlaying: the level \"Levels/" + id + "\" could not be loaded");
+    Qel::Logging::LogError("GameStatePlaying: the level \"" + asset + "\" could not be loaded");
     return false;
   }
   m_level->Init(this, m_entryData.levelToPlay);
   if (m_level->Tracks().empty()) {
     // A level file that did not parse builds an empty level: nothing could ever be played.
-    Qel::Logging::LogError("GameStatePlaying: the level \"Levels/" + id + "\" has no blobs");
+    Qel::Logging::LogError("GameStatePlaying: the level \"" + asset + "\" has no blobs");
     engine::Destroy(m_levelObject);
     m_levelObject = nullptr;
     m_level = nullptr;
@@ -155,9 +149,9 @@ bool Playing::LoadLevel() {
 }
 
 void Playing::CreatePlayer() {
-  m_playerObject = engine::Resources::Instantiate(RESOURCE_PLAYER);
+  m_playerObject = engine::Resources::Instantiate(::Player::RESOURCE);
   m_player = m_playerObject ? m_playerObject->GetComponent<::Player>() : nullptr;
-  if (!m_player) throw std::runtime_error(std::string("GameStatePlaying: the orb \"") + RESOURCE_PLAYER + "\" could not be made");
+  if (!m_player) throw std::runtime_error(std::string("GameStatePlaying: the orb \"") + ::Player::RESOURCE + "\" could not be made");
   m_player->SetHost(this);
   m_player->Init();
   m_player->SetSkinSelectState();
@@ -169,21 +163,27 @@ void Playing::StartCameraFollowing() {
 }
 
 engine::Sequence Playing::CoLevelIntro() {
-  GameCamera* camera = Camera();
-  Background* background = camera ? camera->GetBackground() : nullptr;
-  ::SongManager* songs = Game::SongManager();
-  // 1.
-  if (background) background->ApplyTheme(SetId());
-  Qel::StatsFeature* stats = Game::Stats();
-  m_isTutorial = !stats || stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED) == 0.0f;
-  // 2.
-  if (!LoadLevel()) {
-    const std::string id = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
-    OnLevelLoadFailed.Invoke(id);
+  if (!BeginIntro()) {
+    OnLevelLoadFailed.Invoke(m_levelId);
     co_await CoBackToHome(false);
     co_return;
   }
-  // 3.
+  if (m_isTutorial) co_await CoTutorialIntro();
+  else if (SkinChoiceOffered()) co_await CoSkinChoiceIntro();
+  else co_await CoNormalIntro();
+  co_await CoHandOverToPlay();
+  co_await CoIntroHints();
+}
+
+bool Playing::BeginIntro() {
+  GameCamera* camera = Camera();
+  Background* background = camera ? camera->GetBackground() : nullptr;
+  ::SongManager* songs = m_context.songs;
+  if (background) background->ApplyTheme(SetId());
+  Qel::StatsFeature* stats = Stats();
+  m_isTutorial = !stats || stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED) == 0.0f;
+  if (!LoadLevel()) return false;
+  // The tutorial's own song starts once its intro has run.
   if (!m_isTutorial && songs) songs->PlaySong(::SongManager::SongType::NORMAL, SetId(), true);
   if (songs) songs->SetIsMusicLoopAllowed(true);
   if (background) {
@@ -192,50 +192,58 @@ engine::Sequence Playing::CoLevelIntro() {
     background->SetLevelStartOffset({start.x, start.y});
     background->TrackCamera(true);
   }
-  ::Inventory* inventory = Game::Inventory();
-  const bool skinChoice = !m_isTutorial && inventory && inventory->GetNumOwnedSkins() >= 2;
-  if (m_isTutorial) {
-    // 4.
-    if (camera) {
-      camera->SetPosition({0.0f, 0.0f, GameCamera::ZOOMED_OUT_DISTANCE});
-      camera->DoTransition(GameCamera::ZoomLevel::NORMAL, std::nullopt, Qel::EaseKind::easeInOutCubic, 7.0f);
-    }
-    Screens().StartGameIntro();
-    while (Screens().IsGameIntroRunning()) co_await engine::NextFrame();
-    if (songs) {
-      songs->PlaySong(::SongManager::SongType::TUTORIAL, SetId(), true);
-      songs->PlayNote(::SongManager::NoteType::SPAWN, 0.0f);
-    }
-    co_await engine::NextFrame();
-    CreatePlayer();
-    StartCameraFollowing();
-    co_await Game::CoSafeWait(1.5f);
-    Screens().ShowIntroText(Qel::Localisation::Localise(TermDefines::LEVEL_TUTORIAL_INTRO));
-  } else if (!skinChoice) {
-    // 5.
-    CreatePlayer();
-    StartCameraFollowing();
-    if (m_player->EffectManager()) m_player->EffectManager()->OnStartLevel();
-    Screens().ShowIntroText(Qel::Localisation::Localise("INTRO/" + Upper(m_level->Item() ? m_level->Item()->Id : "")));
-    co_await Game::CoSafeWait(2.0f);
-  } else {
-    // 6.
-    CreatePlayer();
-    if (camera) camera->SetCameraMode(GameCamera::CameraMode::SKIN_SELECT);
-    m_skinSelectionActive = true;
-    Screens().ShowSkinSelect([this](const std::string& skinId) { OnSkinChosen(skinId); });
-    while (!m_skinChosen) co_await engine::NextFrame();
-    m_skinSelectionActive = false;
-    Screens().HideSkinSelect();
-    if (camera)
-      engine::Tweens()
-          .Value(camera->GetSceneObject(), 1.0f, 0.0f, 2.0f, [camera](float v) { camera->SetSkinOffset(v); })
-          .SetEase(engine::Ease::InOutQuad);
-    Screens().ShowIntroText(Qel::Localisation::Localise("INTRO/" + Upper(m_level->Item() ? m_level->Item()->Id : "")));
-    co_await Game::CoSafeWait(2.0f);
-    StartCameraFollowing();
+  return true;
+}
+
+bool Playing::SkinChoiceOffered() const {
+  return !m_isTutorial && m_context.inventory && m_context.inventory->GetNumOwnedSkins() >= 2;
+}
+
+engine::Sequence Playing::CoTutorialIntro() {
+  if (GameCamera* camera = Camera()) {
+    camera->SetPosition({0.0f, 0.0f, GameCamera::ZOOMED_OUT_DISTANCE});
+    camera->DoTransition(GameCamera::ZoomLevel::NORMAL, std::nullopt, Qel::EaseKind::easeInOutCubic, 7.0f);
   }
-  // 7.
+  Screens().StartGameIntro();
+  while (Screens().IsGameIntroRunning()) co_await engine::NextFrame();
+  if (::SongManager* songs = m_context.songs) {
+    songs->PlaySong(::SongManager::SongType::TUTORIAL, SetId(), true);
+    songs->PlayNote(::SongManager::NoteType::SPAWN, 0.0f);
+  }
+  co_await engine::NextFrame();
+  CreatePlayer();
+  StartCameraFollowing();
+  co_await CoSafeWait(1.5f);
+  Screens().ShowIntroText(Qel::Localisation::Localise(TermDefines::LEVEL_TUTORIAL_INTRO));
+}
+
+engine::Sequence Playing::CoNormalIntro() {
+  CreatePlayer();
+  StartCameraFollowing();
+  if (m_player->EffectManager()) m_player->EffectManager()->OnStartLevel();
+  Screens().ShowIntroText(Qel::Localisation::Localise(InventoryItemExtensions::GetLevelIntroTerm(m_level->Item())));
+  co_await CoSafeWait(2.0f);
+}
+
+engine::Sequence Playing::CoSkinChoiceIntro() {
+  CreatePlayer();
+  GameCamera* camera = Camera();
+  if (camera) camera->SetCameraMode(GameCamera::CameraMode::SKIN_SELECT);
+  m_skinSelectionActive = true;
+  Screens().ShowSkinSelect([this](const std::string& skinId) { OnSkinChosen(skinId); });
+  while (!m_skinChosen) co_await engine::NextFrame();
+  m_skinSelectionActive = false;
+  Screens().HideSkinSelect();
+  if (camera)
+    engine::Tweens()
+        .Value(camera->GetSceneObject(), 1.0f, 0.0f, 2.0f, [camera](float v) { camera->SetSkinOffset(v); })
+        .SetEase(engine::Ease::InOutQuad);
+  Screens().ShowIntroText(Qel::Localisation::Localise(InventoryItemExtensions::GetLevelIntroTerm(m_level->Item())));
+  co_await CoSafeWait(2.0f);
+  StartCameraFollowing();
+}
+
+engine::Sequence Playing::CoHandOverToPlay() {
   const engine::Vec2 before = m_player->Position();
   co_await engine::NextFrame();
   const engine::Vec2 now = m_player->Position();
@@ -245,25 +253,27 @@ engine::Sequence Playing::CoLevelIntro() {
   m_levelObject->GetTransform().SetPosition(levelPos + engine::Vec3{now.x - helper.x, now.y - helper.y, 0.0f});
   m_level->InitSession();
   m_player->InitForLevel(m_level->Tracks(), (now - before) / dt);
-  if (background) background->TrackCamera(false);
+  if (GameCamera* camera = Camera(); camera && camera->GetBackground()) camera->GetBackground()->TrackCamera(false);
   m_introFinished = true;
-  // 8.
+}
+
+engine::Sequence Playing::CoIntroHints() {
   if (!m_isTutorial) {
     Screens().ShowPauseButton(true);
-    co_await Game::CoSafeWait(3.0f);
+    co_await CoSafeWait(3.0f);
     Screens().HideIntroText();
-  } else {
-    co_await Game::CoSafeWait(2.5f);
-    Screens().ShowTutorialHint(true);
-    Screens().HideIntroText();
-    while (m_level && m_level->GetNumCompletedBlobs() < TUTORIAL_HINT_BLOBS && !m_level->IsComplete())
-      co_await engine::NextFrame();
-    Screens().ShowTutorialHint(false);
+    co_return;
   }
+  co_await CoSafeWait(2.5f);
+  Screens().ShowTutorialHint(true);
+  Screens().HideIntroText();
+  while (m_level && m_level->GetNumCompletedBlobs() < TUTORIAL_HINT_BLOBS && !m_level->IsComplete())
+    co_await engine::NextFrame();
+  Screens().ShowTutorialHint(false);
 }
 
 void Playing::OnSkinChosen(const std::string& skinId) {
-  ::Inventory* inventory = Game::Inventory();
+  ::Inventory* inventory = m_context.inventory;
   Qel::OwnedItem* owned = inventory && !skinId.empty() ? inventory->GetOwnedItemById(skinId) : nullptr;
   if (owned) {
     inventory->EquipOwnedItem(owned);
@@ -295,11 +305,11 @@ float Playing::PraiseInterval(int completed, int blobs) {
 void Playing::CompleteLevel() {
   bool newUnlock = false;
   const Qel::CatalogItemDefinition* item = m_entryData.levelToPlay;
-  ::Inventory* inventory = Game::Inventory();
+  ::Inventory* inventory = m_context.inventory;
   if (item && inventory) {
     newUnlock = !inventory->IsUnlocked(item->Id);
     LogLevelEvent("level_end", true, newUnlock);
-    if (Qel::StatsFeature* stats = Game::Stats()) {
+    if (Qel::StatsFeature* stats = Stats()) {
       stats->AdjustStat(StatDefines::TOTAL_LEVELS_COMPLETED, 1.0f);
       stats->SaveStats();
     }
@@ -307,33 +317,34 @@ void Playing::CompleteLevel() {
     inventory->Save();
   }
   if (GameCamera* camera = Camera()) camera->SetCameraMode(GameCamera::CameraMode::LEVEL_COMPLETE);
-  if (::EconomyManager* economy = Game::EconomyManager()) economy->OnLevelComplete();
+  if (::EconomyManager* economy = m_context.economy) economy->OnLevelComplete();
   if (m_player) m_player->CompleteLevel();
   Start(CoCompleteLevel(newUnlock));
 }
 
 void Playing::LogLevelEvent(const std::string& event, bool withTotal, bool newUnlock) const {
-  nlohmann::json params{{"level_name", m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL},
+  nlohmann::json params{{"level_name", m_levelId},
                         {"time", static_cast<int>(m_stateTime)},
                         {"new_unlock", newUnlock}};
   if (withTotal) {
-    ::Inventory* inventory = Game::Inventory();
+    ::Inventory* inventory = m_context.inventory;
     const int owned = inventory ? inventory->GetNumLevelsUnlocked() : 0;
     params["total_unlocked"] = owned + (newUnlock ? 1 : 0);
   }
-  Game::LogAnalyticsEvent(event, params);
+  Qel::GameQel::LogAnalyticsEvent(event, params);
 }
 
 engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
-  // 1.
+  // The play is over: the hints go, the level counts, the blobs stop colliding.
   const std::string name = LevelName();
   const float gameSeconds = static_cast<float>(engine::Time::GetTime()) - m_playStartGameTime;
   Screens().ShowTutorialHint(false);
   Screens().ShowPauseButton(false);
-  if (Game* game = Game::Instance()) game->CompleteLevel();
+  if (m_context.completeLevel) m_context.completeLevel();
   m_level->TurnOffPhysics();
-  co_await Game::CoSafeWait(1.5f);
-  // 2.
+  co_await CoSafeWait(1.5f);
+  // The camera frames the whole level while it turns upright, the song fades, and the reward is
+  // added and saved.
   if (GameCamera* camera = Camera()) {
     camera->RevealLevel(*m_level, 3.0f);
     if (camera->GetBackground()) camera->GetBackground()->OnLevelComplete(3.0f);
@@ -344,30 +355,28 @@ engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
       .Value(levelObject, euler.z, 0.0f, 3.0f,
              [levelObject, euler](float z) { levelObject->GetTransform().SetLocalEulerAngles({euler.x, euler.y, z}); })
       .SetEase(engine::Ease::InOutCubic);
-  if (engine::PlaylistController* main = MainPlaylist()) main->FadeVolume(0.0f, 7.0);
+  if (engine::PlaylistController* main = MainPlaylist(m_context.audio)) main->FadeVolume(0.0f, 7.0);
   const int reward = m_level->GetNumCompletedBlobs();
-  ::Inventory* inventory = Game::Inventory();
-  const int start = inventory ? inventory->GetCurrency("st") : 0;
+  ::Inventory* inventory = m_context.inventory;
+  const int start = inventory ? inventory->GetCurrency(Qel::CurrencyCodes::SOFT) : 0;
   if (inventory) inventory->AddSoft(reward);
-  if (Game* game = Game::Instance()) game->SaveGame(true);
+  if (Qel::GameQel* game = Qel::GameQel::InstanceQel()) game->SaveGame(true);
   LevelResult result;
-  result.levelId = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
+  result.levelId = m_levelId;
   result.blobs = static_cast<int>(m_level->Tracks().size());
   result.gameSeconds = gameSeconds;
-  result.coinsAfter = inventory ? inventory->GetCurrency("st") : 0;
+  result.coinsAfter = inventory ? inventory->GetCurrency(Qel::CurrencyCodes::SOFT) : 0;
   result.newUnlock = isNewUnlock;
   OnLevelFinished.Invoke(result);
-  co_await Game::CoSafeWait(2.0f);
-  // 3.
+  co_await CoSafeWait(2.0f);
+  // The level shines blob by blob and counts the coins up; then its title and the status bar,
+  // whose tally runs to the end before the state leaves.
   co_await m_level->CoDoLevelShine(static_cast<float>(start), reward);
-  // 4.
   Screens().RevealTitle(name);
-  co_await Game::CoSafeWait(0.5f);
-  // 5.
+  co_await CoSafeWait(0.5f);
   Screens().ShowStatus(start);
   while (Screens().IsCurrencyCounting()) co_await engine::NextFrame();
-  // 6.
-  co_await Game::CoSafeWait(0.5f);
+  co_await CoSafeWait(0.5f);
   co_await CoBackToHome(isNewUnlock);
 }
 
@@ -377,30 +386,30 @@ engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
 engine::Sequence Playing::CoBackToHome(bool goToLevelView) {
   Screens().ShowInGame(false);
   Qel::Sound::SetMasterVolume(PLAYING_VOLUME);
-  co_await Game::CoSafeWait(1.0f);
+  co_await CoSafeWait(1.0f);
   if (GameCamera* camera = Camera()) {
     camera->DoTransition(GameCamera::ZoomLevel::EXTRA_OUT, std::nullopt, Qel::EaseKind::easeInCubic, 1.0f);
     camera->DoFade(1.0f, false);
   }
-  co_await Game::CoSafeWait(1.0f);
-  const std::string setId = SetId();
-  if (Game* game = Game::Instance()) game->LeaveLevel(goToLevelView, setId);
+  co_await CoSafeWait(1.0f);
+  if (m_context.leaveLevel) m_context.leaveLevel(goToLevelView, SetId());
   Pause(false);
 }
 
 engine::Sequence Playing::CoNextLevel() {
-  if (::SongManager* songs = Game::SongManager()) songs->SetIsMusicLoopAllowed(false);
+  if (::SongManager* songs = m_context.songs) songs->SetIsMusicLoopAllowed(false);
   Screens().ShowInGame(false);
   while (Screens().IsCurrencyCounting()) co_await engine::NextFrame();
   if (GameCamera* camera = Camera()) camera->DoFade(1.0f, false);
-  if (engine::PlaylistController* main = MainPlaylist()) main->FadeVolume(0.0f, 1.0);
-  co_await Game::CoSafeWait(1.0f);
-  if (engine::PlaylistController* main = MainPlaylist()) {
+  engine::PlaylistController* main = MainPlaylist(m_context.audio);
+  if (main) main->FadeVolume(0.0f, 1.0);
+  co_await CoSafeWait(1.0f);
+  if (main) {
     main->Stop();
     main->SetVolume(1.0f);
   }
-  if (::RemoteConfigLevel* levels = Game::RemoteConfigLevel()) levels->ApplyNewData();
-  ::EconomyManager* economy = Game::EconomyManager();
+  if (::RemoteConfigLevel* levels = m_context.remoteConfigLevel) levels->ApplyNewData();
+  ::EconomyManager* economy = m_context.economy;
   EntryData next(economy ? economy->SelectLevelToPlayRandom() : nullptr, EntryPoint::CONTINUE);
   if (!next.levelToPlay) {
     Qel::Logging::LogError("GameStatePlaying: no level to play next");
@@ -411,8 +420,10 @@ engine::Sequence Playing::CoNextLevel() {
 
 void Playing::Pause(bool paused) {
   m_isPaused = paused;
-  if (Qel::TimeManager* tm = Game::GetTimeManager()) tm->Slomo().SetTimeScaleMod(PAUSE_CONTEXT, paused ? 0.0f : 1.0f);
-  SetVolumes(paused ? PAUSED_VOLUME : PLAYING_VOLUME);
+  if (Qel::TimeManager* tm = Clock()) tm->Slomo().SetTimeScaleMod(PAUSE_CONTEXT, paused ? 0.0f : 1.0f);
+  const float volume = paused ? PAUSED_VOLUME : PLAYING_VOLUME;
+  Qel::Sound::SetMasterVolume(volume);
+  if (engine::PlaylistController* main = MainPlaylist(m_context.audio)) main->SetVolume(volume);
 }
 
 void Playing::OnTapPause() {
@@ -430,7 +441,7 @@ void Playing::OnTapUnpause() {
 void Playing::OnTapBack() {
   if (Screens().IsPauseShowing()) Screens().ShowPause(false);
   if (m_entryData.levelToPlay) {
-    ::Inventory* inventory = Game::Inventory();
+    ::Inventory* inventory = m_context.inventory;
     const bool newUnlock = inventory && !inventory->IsUnlocked(m_entryData.levelToPlay->Id);
     LogLevelEvent("level_quit", false, newUnlock);
   }
@@ -438,10 +449,10 @@ void Playing::OnTapBack() {
 }
 
 void Playing::OnTapNext() {
-  Qel::TimeManager* tm = Game::GetTimeManager();
+  Qel::TimeManager* tm = Clock();
   if (tm && m_energySub) tm->UnregisterOnSecond(*m_energySub);
   m_energySub.reset();
-  ::EconomyManager* economy = Game::EconomyManager();
+  ::EconomyManager* economy = m_context.economy;
   if (!economy) return;
   economy->DoPlayLevelFlow(
       [this](PlayGameResult result) {
@@ -464,7 +475,7 @@ void Playing::OnTapNext() {
 void Playing::UpdateOnSecond() { m_popupTimer -= 1.0f; }
 
 void Playing::EnergyUpdate() {
-  ::EconomyManager* economy = Game::EconomyManager();
+  ::EconomyManager* economy = m_context.economy;
   if (!economy || economy->GetNumEnergyReplenished() <= 0) return;
   economy->ApplyEnergyReplenish();
   Screens().RefreshStatusCurrencies();
@@ -519,7 +530,8 @@ std::string Playing::EntryPointName(EntryPoint entry) {
 
 std::string Playing::LevelName() const {
   const Qel::CatalogItemDefinition* item = m_entryData.levelToPlay;
-  return Qel::Localisation::Localise(item ? "LEVEL/" + Upper(item->Id) : std::string(TermDefines::LEVEL_TUTORIAL));
+  return Qel::Localisation::Localise(item ? InventoryItemExtensions::GetLevelNameTerm(item)
+                                          : std::string(TermDefines::LEVEL_TUTORIAL));
 }
 
 std::string Playing::SetId() const {
@@ -527,6 +539,9 @@ std::string Playing::SetId() const {
   return m_level ? m_level->AuthoredSet() : std::string(TUTORIAL_LEVEL);
 }
 
-IPlayingScreens& Playing::Screens() const { return *Game::PlayingScreens(); }
+IPlayingScreens& Playing::Screens() const {
+  static NullPlayingScreens none;  // a state made without screens (tools) shows nothing
+  return m_context.screens ? m_context.screens() : none;
+}
 
-GameCamera* Playing::Camera() const { return Game::CameraController(); }
+GameCamera* Playing::Camera() const { return m_context.camera; }

@@ -7,22 +7,21 @@
 #include <optional>
 #include <string>
 
-#include "game/game.h"
 #include "app/game_state_machine.h"
 #include "engine/core/event.h"
 #include "engine/core/sequence.h"
 #include "level/blobs/level.h"
 #include "level/orb/player.h"
+#include "level/playing/playing_context.h"
 
 namespace Qel {
 class CatalogItemDefinition;
 }
 class IPlayingScreens;
 
-class Game::GameStatePlaying : public GameStateMachine::GameStateBase, public ILevelHost, public IPlayerHost {
+class GameStatePlaying : public GameStateMachine::GameStateBase, public ILevelHost, public IPlayerHost {
  public:
   static constexpr const char* ID = "playing";
-  static constexpr const char* RESOURCE_PLAYER = "Prefabs/player";
   static constexpr const char* TUTORIAL_LEVEL = "tutorial";
   static constexpr int TUTORIAL_HINT_BLOBS = 4;
 
@@ -44,7 +43,7 @@ class Game::GameStatePlaying : public GameStateMachine::GameStateBase, public IL
     bool newUnlock = false;
   };
 
-  GameStatePlaying();
+  explicit GameStatePlaying(PlayingContext context);
   ~GameStatePlaying() override;
 
   std::string GetId() const override { return ID; }
@@ -69,6 +68,9 @@ class Game::GameStatePlaying : public GameStateMachine::GameStateBase, public IL
   const ::Level* PlayedLevel() const override { return m_level; }
   engine::Vec2 CameraPosition() const override;
   engine::Rect CameraViewRect() const override;
+  ::Inventory* EquippablesInventory() const override { return m_context.inventory; }
+  SongManager* LevelSongManager() const override { return m_context.songs; }
+  const ::Inventory* LevelInventory() const override { return m_context.inventory; }
 
   // The screens' buttons.
   void OnTapPause();
@@ -96,10 +98,20 @@ class Game::GameStatePlaying : public GameStateMachine::GameStateBase, public IL
 
  private:
   engine::Sequence CoLevelIntro();
+  // The intro's shared start: the theme, the level and its music; false when the level won't load.
+  bool BeginIntro();
+  bool SkinChoiceOffered() const;
+  // The three ways into a level: the tutorial, a plain level, and a level after the skin choice.
+  engine::Sequence CoTutorialIntro();
+  engine::Sequence CoNormalIntro();
+  engine::Sequence CoSkinChoiceIntro();
+  // The orb keeps the speed it came in with and the level moves under it; play starts.
+  engine::Sequence CoHandOverToPlay();
+  // The pause button, or the tutorial's swipe hint until the first blobs are lit.
+  engine::Sequence CoIntroHints();
   engine::Sequence CoCompleteLevel(bool isNewUnlock);
   engine::Sequence CoBackToHome(bool goToLevelView);
   engine::Sequence CoNextLevel();
-  engine::Sequence CoTutorialHint();
   bool LoadLevel();
   void CreatePlayer();
   void OnSkinChosen(const std::string& skinId);
@@ -115,6 +127,8 @@ class Game::GameStatePlaying : public GameStateMachine::GameStateBase, public IL
   void Start(engine::Sequence sequence);
   void Unsubscribe();
 
+  PlayingContext m_context;
+  std::string m_levelId;  // the played level's id, "tutorial" for the tutorial asset
   bool m_isPaused = false;
   bool m_skinSelectionActive = false;
   bool m_isTutorial = false;

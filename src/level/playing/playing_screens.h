@@ -1,7 +1,8 @@
 // What the playing state asks of the screens around a level: the in-game screen (intro text, title,
 // pause button, tutorial hint, praise popups, the level's coin display), the status bar (currency
-// count-ups), the pause screen and the skin choice. The screens implement it; until they are
-// attached, NullPlayingScreens stands in and every animation finishes at once.
+// count-ups), the pause screen and the skin choice. The screens implement it; a run without
+// screens (tools, tests, a bare window) uses NullPlayingScreens, where every animation finishes at
+// once.
 #pragma once
 
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/game.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/tween.h"
@@ -91,9 +90,7 @@ void Background::ApplyTheme(const std::string& themeId) {
   m_currentThemeId = id;
   RemoveTheme();
   Qel::Sound::Play(id, 1.0f);  // the theme's ambience
-  if (Game::Instance()) {
-    if (SongManager* songs = Game::SongManager()) songs->UpdateMusicLayer(id);
-  }
+  if (m_songManager) m_songManager->UpdateMusicLayer(id);
   InstantiateTheme(*theme);
   m_lastTheme = id;
 }

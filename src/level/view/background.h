@@ -17,6 +17,7 @@ class SceneObject;
 class VisualEffect;
 }  // namespace engine
 class Player;
+class SongManager;
 struct Theme;
 
 class Background : public engine::Behaviour {
@@ -44,6 +45,8 @@ class Background : public engine::Behaviour {
 
   float Falloff() const { return m_falloff; }
   const std::string& CurrentThemeID() const { return m_currentThemeId; }
+  // The song manager whose music layer follows the theme; none in tools and tests.
+  void SetSongManager(SongManager* songs) { m_songManager = songs; }
   const std::vector<engine::VisualEffect*>& VisualEffects() const { return m_visualEffects; }
   const std::vector<engine::MeshRenderer*>& MeshRenderers() const { return m_meshRenderers; }
   const std::vector<std::shared_ptr<engine::Material>>& BackgroundMaterials() const { return m_backgroundMaterials; }
@@ -81,6 +84,7 @@ class Background : public engine::Behaviour {
   float m_halfHeightProportion = 0.5f;
   engine::Vec2 m_levelStartOffset;
   std::string m_currentThemeId;
+  SongManager* m_songManager = nullptr;
   std::string m_lastTheme;
   int m_idPlayerPos = 0;
   int m_idCameraPos = 0;

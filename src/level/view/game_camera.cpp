@@ -4,10 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "game/game.h"
 #include "engine/core/display.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/time.h"
 #include "engine/core/tween.h"
 #include "engine/render/camera.h"
@@ -18,6 +17,7 @@
 #include "engine/render/shader_names.h"
 #include "engine/render/texture.h"
 #include "level/view/background.h"
+#include "lifecycle/game_qel.h"
 #include "level/blobs/blob.h"
 #include "level/blobs/blob_edge_render.h"
 #include "level/blobs/level.h"
@@ -149,8 +149,8 @@ GameCameraTuning LoadTuning() {
 
 // Waits in game time, or in real time while play is paused.
 engine::Sequence CoFadeWait(float seconds, bool paused) {
-  if (Game::Instance()) {
-    co_await Game::CoSafeWait(seconds);
+  if (Qel::GameQel::InstanceQel()) {
+    co_await Qel::GameQel::CoSafeWait(seconds);
   } else if (paused) {
     co_await engine::WaitForSecondsRealtime(seconds);
   } else {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/scene_object.h"
 #include "app/logging.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "util/extensions/extensions_string.h"
 #include "app/logging.h"
 

@@ -78,6 +78,10 @@ void Sound::Init(engine::Audio* audio, engine::SoundBank* bank) {
   ApplyBusMutes();
 }
 
+engine::Audio* Sound::GetAudio() { return S().audio; }
+
+engine::SoundBank* Sound::GetSoundBank() { return S().bank; }
+
 void Sound::SetPlayerOptions(const PlayerOptions* options) { S().options = options; }
 
 void Sound::Init() {

@@ -40,6 +40,9 @@ class Sound {
   // master and playlist volumes and re-applies both switches. Attach null before either goes away.
   // Without a bank, one-shots go through the audio object's own sound library by name.
   static void Init(engine::Audio* audio, engine::SoundBank* bank);
+  // What Init attached (null when nothing is), for the few sounds played on the mixer directly.
+  static engine::Audio* GetAudio();
+  static engine::SoundBank* GetSoundBank();
   // Where the switches are read from; none reads both as on.
   static void SetPlayerOptions(const PlayerOptions* options);
   // ApplyCurrentSoundSettings, then marks the facade initialised.

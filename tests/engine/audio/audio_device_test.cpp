@@ -16,6 +16,7 @@
 #include "engine/audio/playlist_controller.h"
 #include "engine/audio/sdl_audio_device.h"
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ struct PumpCase {
   int frames;
   int64_t expectedDspFrames;
 };
+void PrintTo(const PumpCase& c, std::ostream* os) {
+  *os << c.frames << " frames of " << c.frameSeconds << " s -> " << c.expectedDspFrames << " DSP frames";
+}
 
 class AudioNullPumpTest : public ::testing::TestWithParam<PumpCase> {};
 
@@ -67,7 +71,8 @@ std::vector<char> ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(AudioOfflineDeviceTest, WritesTheMixAsA16BitStereo48kWav) {
-  const auto path = std::filesystem::temp_directory_path() / "orbdream_offline_device_test.wav";
+  const test_support::TempFolder temp("offline_device");
+  const auto path = temp / "recording.wav";
   {
     engine::AudioSettings settings;
     settings.device = engine::AudioSettings::Device::Offline;
@@ -99,7 +104,6 @@ TEST(AudioOfflineDeviceTest, WritesTheMixAsA16BitStereo48kWav) {
   EXPECT_EQ(left(100), engine::AudioClip::ToSample(0.5f));
   EXPECT_EQ(left(1099), engine::AudioClip::ToSample(0.5f));
   EXPECT_EQ(left(1100), 0);
-  std::filesystem::remove(path);
 }
 
 TEST(AudioOfflineDeviceTest, AnUnwritableRecordingIsAnErrorAndTheGameGoesOnSilent) {

@@ -18,6 +18,7 @@ struct FilterCase {
   double minDb;  // attenuation bounds, dB
   double maxDb;
 };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.what; }
 
 double Decibels(double ratio) { return 20.0 * std::log10(ratio); }
 

@@ -17,10 +17,16 @@ engine::VoiceHandle PlayLoop(engine::Mixer& mixer, float value, AudioBus bus) {
   return mixer.Play(p);
 }
 
-class AudioMuteTest : public ::testing::TestWithParam<AudioBus> {};
+// The bus the case mutes; a struct of ours so that the case prints as the bus's name.
+struct MuteCase {
+  AudioBus bus;
+};
+void PrintTo(const MuteCase& c, std::ostream* os) { *os << engine::AudioBusName(c.bus); }
+
+class AudioMuteTest : public ::testing::TestWithParam<MuteCase> {};
 
 TEST_P(AudioMuteTest, AMutedBusIsSilentAndTheOtherPlaysOn) {
-  const AudioBus muted = GetParam();
+  const AudioBus muted = GetParam().bus;
   const AudioBus other = muted == AudioBus::Sfx ? AudioBus::Music : AudioBus::Sfx;
   auto audio = audio_test::OfflineAudio();
   engine::Mixer& mixer = audio->GetMixer();
@@ -36,14 +42,17 @@ TEST_P(AudioMuteTest, AMutedBusIsSilentAndTheOtherPlaysOn) {
   EXPECT_TRUE(mixer.IsBusMuted(muted));
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, AudioMuteTest, ::testing::Values(AudioBus::Sfx, AudioBus::Music),
-                         [](const auto& info) { return std::string(engine::AudioBusName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Buses, AudioMuteTest, ::testing::Values(MuteCase{AudioBus::Sfx}, MuteCase{AudioBus::Music}),
+                         [](const auto& info) { return std::string(engine::AudioBusName(info.param.bus)); });
 
 struct FadeCase {
   AudioBus bus;
   float to;
   double seconds;
 };
+void PrintTo(const FadeCase& c, std::ostream* os) {
+  *os << engine::AudioBusName(c.bus) << " to " << c.to << " over " << c.seconds << " s";
+}
 
 class AudioBusFadeTest : public ::testing::TestWithParam<FadeCase> {};
 

@@ -20,6 +20,7 @@ struct ScheduleCase {
   int64_t pumpedBefore;  // frames rendered before the request
   int64_t expectedFrame;
 };
+void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.what; }
 
 class AudioScheduleTest : public ::testing::TestWithParam<ScheduleCase> {};
 
@@ -87,6 +88,9 @@ struct PitchCase {
   float pitch;
   int64_t expectedFrames;
 };
+void PrintTo(const PitchCase& c, std::ostream* os) {
+  *os << "pitch " << c.pitch << " -> " << c.expectedFrames << " frames";
+}
 
 class AudioPitchTest : public ::testing::TestWithParam<PitchCase> {};
 

@@ -83,6 +83,7 @@ struct StealCase {
   int alsoQuietSlot;  // one more started at 0.3 (-1: none)
   int expectedVictim;
 };
+void PrintTo(const StealCase& c, std::ostream* os) { *os << c.what; }
 
 class AudioStealTest : public ::testing::TestWithParam<StealCase> {};
 

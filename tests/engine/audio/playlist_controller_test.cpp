@@ -51,6 +51,9 @@ struct StartCase {
   int64_t positionAfter4800Frames;
   int sampleRate;
 };
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << c.song << ", custom start " << c.customStart << " s, at " << c.sampleRate << " Hz";
+}
 
 class AudioPlaylistStartTest : public AudioPlaylistTest, public ::testing::WithParamInterface<StartCase> {};
 

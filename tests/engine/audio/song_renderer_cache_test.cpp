@@ -14,7 +14,7 @@
 
 #include "engine/audio/song_renderer_cache.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 // missing recipe is logged by name and plays silence while the rest still load.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +17,10 @@
 #include "engine/audio/sound_bank.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 
 #include "clip_analysis.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -274,7 +273,8 @@ TEST_F(SoundBankTest, AnUnknownNameIsLoggedOnceAndPlaysSilence) {
 
 TEST(SoundBankFilesTest, BrokenAndMissingFilesAreLoggedByNameWhileTheRestLoad) {
   fs::path previous = Resources::AssetRoot();
-  fs::path root = fs::temp_directory_path() / ("orbdream_sound_bank_" + std::to_string(::getpid()));
+  const test_support::TempFolder temp("sound_bank");
+  const fs::path root = temp.Path();
   fs::create_directories(root / "Audio");
   auto write = [&](const std::string& name, const std::string& text) { std::ofstream(root / "Audio" / (name + ".json")) << text; };
   write("index", R"({"sounds": {"fine": "fine", "garbled": "garbled", "wrong": "wrong", "absent": "absent"}})");
@@ -293,13 +293,12 @@ TEST(SoundBankFilesTest, BrokenAndMissingFilesAreLoggedByNameWhileTheRestLoad) {
     for (const char* name : {"garbled", "wrong", "absent"}) EXPECT_TRUE(Silent(*bank.Get(name))) << name;
   }
   Resources::SetAssetRoot(previous);
-  fs::remove_all(root);
 }
 
 TEST(SoundBankFilesTest, AMissingIndexIsLoggedAndLeavesAnEmptyBank) {
   fs::path previous = Resources::AssetRoot();
-  fs::path root = fs::temp_directory_path() / ("orbdream_sound_bank_empty_" + std::to_string(::getpid()));
-  fs::create_directories(root);
+  const test_support::TempFolder temp("sound_bank_empty");
+  const fs::path root = temp.Path();
   Resources::SetAssetRoot(root);
   {
     LogCapture capture;
@@ -309,7 +308,6 @@ TEST(SoundBankFilesTest, AMissingIndexIsLoggedAndLeavesAnEmptyBank) {
     EXPECT_TRUE(bank.Names().empty());
   }
   Resources::SetAssetRoot(previous);
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ struct ResizeCase {
   int newW, newH;      // the window after resizing
   int renderW, renderH;
 };
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+  *os << "screen " << c.startW << "x" << c.startH << ", asked " << c.setW << "x" << c.setH << ", window " << c.newW
+      << "x" << c.newH << " -> render " << c.renderW << "x" << c.renderH;
+}
 
 class DisplayResizeTest : public ::testing::TestWithParam<ResizeCase> {};
 

@@ -6,7 +6,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -24,17 +25,15 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previous = Resources::AssetRoot();
-    m_root = fs::temp_directory_path() / ("orbdream_resources_" + std::to_string(::getpid()));
+    m_root = m_temp.Path();
     fs::create_directories(m_root / "Tuning");
     Resources::SetAssetRoot(m_root);
   }
-  void TearDown() override {
-    Resources::SetAssetRoot(m_previous);
-    fs::remove_all(m_root);
-  }
+  void TearDown() override { Resources::SetAssetRoot(m_previous); }
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(m_root / (name + ".json")) << text;
   }
+  test_support::TempFolder m_temp{"resources"};
   fs::path m_root, m_previous;
 };
 

@@ -8,13 +8,13 @@
 #include <iterator>
 
 #include <sys/wait.h>
-#include <unistd.h>
 #include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 #include "engine/demo/render_demo.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_display.h"
 
 namespace {
@@ -30,11 +30,7 @@ struct Picture {
 
 class RenderDemoScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::path(::testing::TempDir()) / ("orbdream_shot_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { dir = m_temp.Path(); }
 
   // Runs the game for 120 frames in a 540 x 960 window and reads the picture of frame 100.
   bool Shoot(Picture& picture) {
@@ -58,6 +54,7 @@ class RenderDemoScreenshotTest : public ::testing::Test {
     return {static_cast<int>(270.0f + x * pixelsPerUnit), static_cast<int>(480.0f - y * pixelsPerUnit)};
   }
 
+  test_support::TempFolder m_temp{"shot"};
   fs::path dir;
 };
 
@@ -97,8 +94,9 @@ TEST_F(RenderDemoScreenshotTest, KnownPixelsHaveTheirColours) {
 namespace {
 
 TEST(WindowlessRunTest, WithoutADisplayTheGameSaysToUseHeadless) {
-  const std::string dir = ::testing::TempDir() + "orbdream_nodisplay_" + std::to_string(::getpid());
-  const std::string log = dir + ".log";
+  const test_support::TempFolder temp("nodisplay");
+  const std::string dir = (temp / "save").string();
+  const std::string log = (temp / "run.log").string();
   const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \"") + ORBDREAM_BINARY +
                               "\" --frames 1 --data-dir \"" + dir + "\" > \"" + log + "\" 2>&1";
   const int status = std::system(command.c_str());
@@ -107,8 +105,6 @@ TEST(WindowlessRunTest, WithoutADisplayTheGameSaysToUseHeadless) {
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("run with --headless"), std::string::npos) << text;
-  std::filesystem::remove_all(dir);
-  std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Triangulation: filled areas match the outline's, either winding through TriangulateClosed,
-// errors leave the mesh empty with a readable text, self-intersections do not crash.
+// errors leave the result empty with a readable text, self-intersections do not crash.
 #include "engine/geom/triangulator.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +13,20 @@
 
 namespace {
 
-using engine::Mesh;
+using engine::Triangles;
 using engine::Triangulator;
 using engine::Vec2;
 
 // Sum of the triangles' signed areas; also checks each one is counter-clockwise and well formed.
-double MeshArea(const Mesh& mesh) {
-  EXPECT_EQ(mesh.indices.size() % 3, 0u);
+double TrianglesArea(const Triangles& tris) {
+  EXPECT_EQ(tris.indices.size() % 3, 0u);
   double area = 0.0;
-  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    for (size_t k = 0; k < 3; ++k) EXPECT_LT(mesh.indices[i + k], mesh.vertices.size());
-    if (mesh.indices[i + 2] >= mesh.vertices.size()) return 0.0;
-    engine::Vec3 a = mesh.vertices[mesh.indices[i]].position;
-    engine::Vec3 b = mesh.vertices[mesh.indices[i + 1]].position;
-    engine::Vec3 c = mesh.vertices[mesh.indices[i + 2]].position;
+  for (size_t i = 0; i + 2 < tris.indices.size(); i += 3) {
+    for (size_t k = 0; k < 3; ++k) EXPECT_LT(tris.indices[i + k], tris.vertices.size());
+    if (tris.indices[i + 2] >= tris.vertices.size()) return 0.0;
+    Vec2 a = tris.vertices[tris.indices[i]];
+    Vec2 b = tris.vertices[tris.indices[i + 1]];
+    Vec2 c = tris.vertices[tris.indices[i + 2]];
     double twice = double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y);
     EXPECT_GE(twice, -1e-9) << "triangle " << i / 3 << " is clockwise";
     area += 0.5 * twice;
@@ -53,34 +53,29 @@ TEST(TriangulatorTest, EitherWindingFillsTheOutlineArea) {
       SCOPED_TRACE(testing::Message() << shape.name << (reverse ? " clockwise" : " counter-clockwise"));
       std::vector<Vec2> outline = reverse ? geom_test::Reversed(shape.ccw) : shape.ccw;
       Triangulator tri;
-      Mesh mesh;
-      ASSERT_TRUE(tri.TriangulateClosed(outline, mesh)) << tri.ErrorText();
+      Triangles tris;
+      ASSERT_TRUE(tri.TriangulateClosed(outline, tris)) << tri.ErrorText();
       EXPECT_TRUE(tri.ErrorText().empty());
-      EXPECT_NEAR(MeshArea(mesh), area, 1e-4);
-      EXPECT_EQ(mesh.TriangleCount(), static_cast<int>(shape.ccw.size()) - 2);
-      for (const engine::Vertex& v : mesh.vertices) {
-        EXPECT_EQ(v.position.z, 0.0f);
-        EXPECT_EQ(v.uv, Vec2{});
-        EXPECT_EQ(v.color, engine::Rgba::White());
-      }
+      EXPECT_NEAR(TrianglesArea(tris), area, 1e-4);
+      EXPECT_EQ(tris.TriangleCount(), static_cast<int>(shape.ccw.size()) - 2);
+      // no crossings: the vertices are the outline's points, counter-clockwise whichever way it came
+      EXPECT_EQ(tris.vertices, shape.ccw);
     }
   }
 }
 
 TEST(TriangulatorTest, PositiveWindingRefusesAClockwiseOutline) {
   Triangulator tri;
-  Mesh mesh;
-  ASSERT_TRUE(tri.Triangulate(geom_test::Star(), mesh));
-  EXPECT_GT(mesh.TriangleCount(), 0);
-  const uint64_t version = mesh.Version();
-  EXPECT_FALSE(tri.Triangulate(geom_test::Reversed(geom_test::Star()), mesh));
+  Triangles tris;
+  ASSERT_TRUE(tri.Triangulate(geom_test::Star(), tris));
+  EXPECT_GT(tris.TriangleCount(), 0);
+  EXPECT_FALSE(tri.Triangulate(geom_test::Reversed(geom_test::Star()), tris));
   EXPECT_NE(tri.ErrorText().find("clockwise"), std::string::npos) << tri.ErrorText();
-  EXPECT_TRUE(mesh.vertices.empty());
-  EXPECT_TRUE(mesh.indices.empty());
-  EXPECT_GT(mesh.Version(), version);  // the device learns the mesh went empty
+  EXPECT_TRUE(tris.vertices.empty());
+  EXPECT_TRUE(tris.indices.empty());
 }
 
-TEST(TriangulatorTest, BadOutlinesGiveAnErrorAndAnEmptyMesh) {
+TEST(TriangulatorTest, BadOutlinesGiveAnErrorAndAnEmptyResult) {
   struct Case {
     const char* name;
     std::vector<Vec2> outline;
@@ -96,13 +91,13 @@ TEST(TriangulatorTest, BadOutlinesGiveAnErrorAndAnEmptyMesh) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Triangulator tri;
-    Mesh mesh;
-    mesh.vertices.resize(3);  // stale content from an earlier build
-    mesh.indices = {0, 1, 2};
-    EXPECT_FALSE(tri.TriangulateClosed(c.outline, mesh));
+    Triangles tris;
+    tris.vertices.resize(3);  // stale content from an earlier build
+    tris.indices = {0, 1, 2};
+    EXPECT_FALSE(tri.TriangulateClosed(c.outline, tris));
     EXPECT_NE(tri.ErrorText().find(c.text), std::string::npos) << tri.ErrorText();
-    EXPECT_TRUE(mesh.vertices.empty());
-    EXPECT_TRUE(mesh.indices.empty());
+    EXPECT_TRUE(tris.vertices.empty());
+    EXPECT_TRUE(tris.indices.empty());
   }
 }
 
@@ -110,32 +105,34 @@ TEST(TriangulatorTest, BowTieFillsItsCounterClockwiseLobe) {
   // crosses itself at (1, 1): the lower lobe runs counter-clockwise, the upper one clockwise
   const std::vector<Vec2> bowTie = {{0, 0}, {2, 0}, {0, 2}, {2, 2}};
   Triangulator tri;
-  Mesh mesh;
-  bool ok = tri.Triangulate(bowTie, mesh);
+  Triangles tris;
+  bool ok = tri.Triangulate(bowTie, tris);
   ASSERT_TRUE(ok) << tri.ErrorText();
-  EXPECT_NEAR(MeshArea(mesh), 1.0, 1e-5);  // the crossing came back as a new vertex
-  EXPECT_GT(mesh.vertices.size(), bowTie.size());
+  EXPECT_NEAR(TrianglesArea(tris), 1.0, 1e-5);  // the crossing came back as a new vertex
+  ASSERT_EQ(tris.vertices.size(), bowTie.size() + 1);
+  EXPECT_NEAR(tris.vertices.back().x, 1.0f, 1e-6f);  // after the outline's own points
+  EXPECT_NEAR(tris.vertices.back().y, 1.0f, 1e-6f);
 }
 
 TEST(TriangulatorTest, AnErrorIsClearedByTheNextSuccess) {
   Triangulator tri;
-  Mesh mesh;
-  EXPECT_FALSE(tri.Triangulate({}, mesh));
+  Triangles tris;
+  EXPECT_FALSE(tri.Triangulate({}, tris));
   EXPECT_FALSE(tri.ErrorText().empty());
-  EXPECT_TRUE(tri.Triangulate(geom_test::CShape(), mesh));
+  EXPECT_TRUE(tri.Triangulate(geom_test::CShape(), tris));
   EXPECT_TRUE(tri.ErrorText().empty());
 }
 
-TEST(TriangulatorTest, SplinePolylineMeshCoversTheSplineArea) {
+TEST(TriangulatorTest, SplinePolylineTrianglesCoverTheSplineArea) {
   // blob outlines run clockwise
   engine::ClosedSpline spline(geom_test::Reversed(geom_test::Star()));
   std::vector<Vec2> line = spline.Polyline(3.5f, 0.05f);
   Triangulator tri;
-  Mesh mesh;
-  ASSERT_TRUE(tri.TriangulateClosed(line, mesh)) << tri.ErrorText();
-  EXPECT_NEAR(MeshArea(mesh), geom_test::Shoelace(geom_test::Reversed(line)), 1e-4);
+  Triangles tris;
+  ASSERT_TRUE(tri.TriangulateClosed(line, tris)) << tri.ErrorText();
+  EXPECT_NEAR(TrianglesArea(tris), geom_test::Shoelace(geom_test::Reversed(line)), 1e-4);
   // the chords cut inside convex bulges and outside concave ones by at most the tolerance
-  EXPECT_NEAR(MeshArea(mesh), -spline.SignedArea(), 0.05 * spline.Length());
+  EXPECT_NEAR(TrianglesArea(tris), -spline.SignedArea(), 0.05 * spline.Length());
 }
 
 }  // namespace

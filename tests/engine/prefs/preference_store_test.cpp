@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -36,27 +36,12 @@ using nlohmann::json;
 // A fresh folder under the system temp folder for one test, removed afterwards.
 class TempDir {
  public:
-  TempDir() {
-    static int s_count = 0;
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_path = fs::temp_directory_path() / ("orbdream-prefs-" + std::string(test->name()) + "-" +
-                                          std::to_string(::getpid()) + "-" + std::to_string(s_count++));
-    fs::remove_all(m_path);
-    fs::create_directories(m_path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string Path() const { return m_path.string(); }
-  std::string File(const std::string& name) const { return (m_path / name).string(); }
+  std::string Path() const { return m_folder.Path().string(); }
+  std::string File(const std::string& name) const { return (m_folder / name).string(); }
   std::string Prefs() const { return File("prefs.sqlite"); }
 
  private:
-  fs::path m_path;
+  test_support::TempFolder m_folder{"prefs"};
 };
 
 // A second connection onto a store's file: what another reader (or writer) of the file sees.

@@ -3,8 +3,6 @@
 // bindings name, and the shipped effects loading cleanly.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include "engine/core/resources.h"
 #include "engine/render/effect_asset.h"
 #include "engine/render/material.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -102,7 +101,8 @@ TEST(EffectAssetTest, FaultsAreRefusedWithAMessageNamingThem) {
 
 TEST(EffectAssetTest, AMalformedFileGivesTheEmptyAssetAndAnErrorNamingIt) {
   const fs::path previous = engine::Resources::AssetRoot();
-  const fs::path root = fs::temp_directory_path() / ("orbdream_effect_asset_" + std::to_string(::getpid()));
+  const test_support::TempFolder temp("effect_asset");
+  const fs::path root = temp.Path();
   fs::create_directories(root / "Effects");
   std::ofstream(root / "Effects" / "broken.json") << R"({"emitters": [{"shape": "star"}]})";
   engine::Resources::SetAssetRoot(root);

@@ -22,6 +22,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_names.h"
 #include "engine/render/sprite_renderer.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -272,7 +273,8 @@ TEST_F(RendererTest, CommandBufferBlitFromAMissingTemporaryIsSkippedWithAnError)
 
 TEST_F(RendererTest, ScreenshotWritesAPngOfTheWindow) {
   MakeCamera("main");
-  std::string path = ::testing::TempDir() + "renderer_test_shot_" + std::to_string(::getpid()) + ".png";
+  const test_support::TempFolder temp("renderer_shot");
+  const std::string path = (temp / "shot.png").string();
   m_renderer->RequestScreenshot(path);
   engine::LogCapture log;
   Frame();
@@ -287,7 +289,6 @@ TEST_F(RendererTest, ScreenshotWritesAPngOfTheWindow) {
   EXPECT_EQ(be32(16), 180);  // IHDR width and height: the window
   EXPECT_EQ(be32(20), 320);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, path));
-  std::remove(path.c_str());
 }
 
 TEST_F(RendererTest, ScreenshotThatCannotBeWrittenNamesThePath) {

@@ -3,8 +3,6 @@
 // sorting, reinitialising and the live count falling to zero.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +15,7 @@
 #include "engine/render/particle_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/visual_effect.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -56,15 +55,12 @@ class VisualEffectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previous = engine::Resources::AssetRoot();
-    m_root = fs::temp_directory_path() / ("orbdream_vfx_" + std::to_string(::getpid()));
+    m_root = m_temp.Path();
     fs::create_directories(m_root / "Effects");
     engine::Resources::SetAssetRoot(m_root);
     Write("Effects/two", TWO_EMITTERS);
   }
-  void TearDown() override {
-    engine::Resources::SetAssetRoot(m_previous);
-    fs::remove_all(m_root);
-  }
+  void TearDown() override { engine::Resources::SetAssetRoot(m_previous); }
   void Write(const std::string& name, const std::string& text) { std::ofstream(m_root / (name + ".json")) << text; }
   VisualEffect* MakeEffect(const std::string& asset = "Effects/two") {
     auto* fx = SceneObject::Create("effect")->AddComponent<VisualEffect>();
@@ -72,6 +68,7 @@ class VisualEffectTest : public ::testing::Test {
     return fx;
   }
 
+  test_support::TempFolder m_temp{"vfx"};
   Engine m_engine;
   fs::path m_root, m_previous;
 };

@@ -106,6 +106,9 @@ struct OutlineCase {
   float length;
   int points;
 };
+void PrintTo(const OutlineCase& c, std::ostream* os) {
+  *os << "length " << c.length << " -> " << c.points << " points";
+}
 
 class BlobOutlineCountTest : public ::testing::TestWithParam<OutlineCase> {};
 
@@ -148,6 +151,9 @@ struct OvershootCase {
   float length;
   float overshoot;
 };
+void PrintTo(const OvershootCase& c, std::ostream* os) {
+  *os << "length " << c.length << " -> overshoot " << c.overshoot;
+}
 
 class BlobOvershootTest : public ::testing::TestWithParam<OvershootCase> {};
 
@@ -237,6 +243,10 @@ struct GlowCase {
   Rgba color;
   Rgba flash;
 };
+void PrintTo(const GlowCase& c, std::ostream* os) {
+  *os << "colour (" << c.color.r << ", " << c.color.g << ", " << c.color.b << ", " << c.color.a << ") -> flash ("
+      << c.flash.r << ", " << c.flash.g << ", " << c.flash.b << ", " << c.flash.a << ")";
+}
 
 class BlobGlowTest : public BlobTest, public ::testing::WithParamInterface<GlowCase> {};
 
@@ -333,6 +343,9 @@ struct EdgeSizeCase {
   int width, screenWidth, screenHeight;
   int expectedHeight;
 };
+void PrintTo(const EdgeSizeCase& c, std::ostream* os) {
+  *os << "width " << c.width << " on " << c.screenWidth << "x" << c.screenHeight << " -> height " << c.expectedHeight;
+}
 
 class BlobEdgeSizeTest : public ::testing::TestWithParam<EdgeSizeCase> {};
 

@@ -13,7 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/scene_object.h"
 #include "engine/geom/spline_component.h"
 #include "engine/physics/physics_world.h"
@@ -22,6 +22,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "level/blobs/blob.h"
 #include "level/blobs/level.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -113,9 +114,8 @@ TEST_F(LevelBuilderTest, BadBlobsAreReportedByLevelAndBlobAndTheRestLoads) {
 }
 
 TEST_F(LevelBuilderTest, AFileThatDoesNotParseLoadsAnEmptyLevelWithAnError) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("orbdream_level_builder_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+  const test_support::TempFolder temp("level_builder");
+  const std::filesystem::path dir = temp.Path();
   std::filesystem::create_directories(dir / "Levels");
   std::ofstream(dir / "Levels" / "torn.json") << R"({"id": "torn", "blobs": [ {"name": )";
   engine::Resources::SetAssetRoot(dir);
@@ -126,7 +126,6 @@ TEST_F(LevelBuilderTest, AFileThatDoesNotParseLoadsAnEmptyLevelWithAnError) {
   level->Init(nullptr, nullptr);
   EXPECT_TRUE(level->Tracks().empty());
   EXPECT_FALSE(level->ShowNextGroup(0.0f, false));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LevelBuilderTest, RegisteredBuildersServeResourceInstantiation) {

@@ -11,10 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/math.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/geom/closed_spline.h"
 #include "engine/geom/triangulator.h"
-#include "engine/render/mesh.h"
 
 namespace {
 
@@ -97,11 +96,11 @@ TEST_P(LevelContentTest, BlobsAreSoundShapesInsideTheBoundsInGroupRuns) {
   for (LoadedBlob& blob : blobs) {
     const std::string where = id + "/" + blob.name;
     // Meshes with the blob's own tolerances.
-    engine::Mesh mesh;
+    engine::Triangles triangles;
     engine::Triangulator triangulator;
-    EXPECT_TRUE(triangulator.TriangulateClosed(blob.spline.Polyline(3.5f, 0.05f), mesh))
+    EXPECT_TRUE(triangulator.TriangulateClosed(blob.spline.Polyline(3.5f, 0.05f), triangles))
         << where << ": " << triangulator.ErrorText();
-    EXPECT_GT(mesh.TriangleCount(), 0) << where;
+    EXPECT_GT(triangles.TriangleCount(), 0) << where;
     // The left normal (-t.y, t.x) points out: the outline runs clockwise.
     EXPECT_FALSE(blob.spline.IsCounterClockwise()) << where;
     const Vec2 p = blob.spline.PositionAt(0.3f), t = blob.spline.TangentAt(0.3f);
@@ -140,7 +139,9 @@ TEST_P(LevelContentTest, BlobsAreSoundShapesInsideTheBoundsInGroupRuns) {
       EXPECT_GE(gap, MIN_GAP) << id << ": " << blobs[i].name << " and " << blobs[j].name;
       nearest = std::min(nearest, gap);
     }
-    if (blobs.size() > 1) EXPECT_LE(nearest, MAX_NEAREST_GAP) << id << ": " << blobs[i].name << " is stranded";
+    if (blobs.size() > 1) {
+      EXPECT_LE(nearest, MAX_NEAREST_GAP) << id << ": " << blobs[i].name << " is stranded";
+    }
   }
 }
 

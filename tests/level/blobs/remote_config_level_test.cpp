@@ -13,6 +13,10 @@ struct SizeCase {
   int levelSize;
   int refreshes;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << std::boolalpha << c.text << " -> applied " << c.applied << ", size " << c.levelSize << ", " << c.refreshes
+      << " refreshes";
+}
 
 class RemoteConfigLevelTest : public ::testing::TestWithParam<SizeCase> {};
 

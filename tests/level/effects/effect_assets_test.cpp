@@ -10,12 +10,11 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include "game/game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/effect_asset.h"
 #include "engine/render/visual_effect.h"
@@ -24,6 +23,7 @@
 #include "level/effects/entity_vfx.h"
 #include "level/effects/ripple_effect.h"
 #include "support/game_harness.h"
+#include "support/temp_folder.h"
 #include "util/entities/entity_manager.h"
 #include "util/entities/entity_particle.h"
 #include "util/entities/particle_manager.h"
@@ -185,8 +185,8 @@ TEST_F(EffectAssetsTest, BadBuilderEntriesAreNamedAndSkipped) {
 }
 
 TEST_F(EffectAssetsTest, AMissingAssetOrAMalformedTableIsLoggedByName) {
-  const fs::path root = fs::temp_directory_path() / ("orbdream_effect_assets_" + std::to_string(::getpid()));
-  fs::create_directories(root);
+  const test_support::TempFolder temp("effect_assets");
+  const fs::path root = temp.Path();
   std::ofstream(root / "plain.json") << R"({"classes": []})";
   std::ofstream(root / "listed.json") << R"({"builders": ["Entities/ripple"]})";
   std::ofstream(root / "mixed.json")
@@ -207,7 +207,6 @@ TEST_F(EffectAssetsTest, AMissingAssetOrAMalformedTableIsLoggedByName) {
       EXPECT_EQ(log.Count(LogLevel::Error), 0) << c.asset;
     }
   }
-  fs::remove_all(root);
 }
 
 TEST(EffectPoolsInGameTest, TheGameLoadsBothPoolsAndRunsTheirPassEachFrame) {

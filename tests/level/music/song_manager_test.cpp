@@ -95,6 +95,9 @@ struct BeatCase {
   float fraction;
   float expected;
 };
+void PrintTo(const BeatCase& c, std::ostream* os) {
+  *os << c.elapsed << " s in, beat fraction " << c.fraction << " -> " << c.expected << " s";
+}
 
 class SongManagerBeatTest : public SongManagerTest, public ::testing::WithParamInterface<BeatCase> {};
 

@@ -24,7 +24,7 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 using engine::VisualEffect;
-using OrbState = PlayerEffectManager::OrbState;
+using OrbState = PlayerState;
 using Style = PlayerSkin::JumpingStyle;
 using M = PlayerEffectManager;
 
@@ -150,6 +150,12 @@ struct RateCase {
   float jumpTimer;
   std::optional<float> rate;
 };
+void PrintTo(const RateCase& c, std::ostream* os) {
+  const char* names[] = {"CONSTANT", "FADE_OUT", "REDUCE_RATE", "FAST_STOP"};
+  *os << names[static_cast<int>(c.style)] << ", " << c.jumpTimer << " s after the jump -> ";
+  if (c.rate) *os << *c.rate << " per second";
+  else *os << "no rate";
+}
 
 class FlightSpawnRateTest : public ::testing::TestWithParam<RateCase> {};
 
@@ -157,7 +163,9 @@ TEST_P(FlightSpawnRateTest, EachJumpingStyleEmitsItsWayInFlight) {
   const RateCase c = GetParam();
   const std::optional<float> rate = PlayerEffectManager::FlightSpawnRate(static_cast<int>(c.style), c.jumpTimer);
   ASSERT_EQ(rate.has_value(), c.rate.has_value());
-  if (rate) EXPECT_NEAR(*rate, *c.rate, 1e-5f);
+  if (rate) {
+    EXPECT_NEAR(*rate, *c.rate, 1e-5f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -43,6 +43,7 @@ struct MoveCase {
   float distance;  // pixels to the right before lifting
   bool swipe;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << std::boolalpha << c.distance << " px, swipe " << c.swipe; }
 
 class PlayerInputMoveTest : public PlayerInputTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -110,6 +111,10 @@ struct SwipeCase {
   Vec2 drag;
   int up, down, left, right;
 };
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+  *os << "drag (" << c.drag.x << ", " << c.drag.y << ") -> up " << c.up << " down " << c.down << " left " << c.left
+      << " right " << c.right;
+}
 
 class SwipeDetectorTest : public ::testing::TestWithParam<SwipeCase> {};
 

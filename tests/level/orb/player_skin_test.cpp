@@ -3,8 +3,6 @@
 // file and the fault.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "level/orb/player_skin.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -23,20 +22,16 @@ class PlayerSkinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previousRoot = engine::Resources::AssetRoot();
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_root = fs::temp_directory_path() / ("orbdream_player_skin_" + std::to_string(::getpid()) + "_" + test);
-    fs::remove_all(m_root);
+    m_root = m_temp.Path();
     fs::create_directories(m_root / "PlayerSkins");
     engine::Resources::SetAssetRoot(m_root);
   }
-  void TearDown() override {
-    engine::Resources::SetAssetRoot(m_previousRoot);
-    fs::remove_all(m_root);
-  }
+  void TearDown() override { engine::Resources::SetAssetRoot(m_previousRoot); }
   void WriteSkin(const std::string& id, const std::string& text) {
     std::ofstream(m_root / "PlayerSkins" / (id + ".json")) << text;
   }
 
+  test_support::TempFolder m_temp{"player_skin"};
   fs::path m_previousRoot;
   fs::path m_root;
 };

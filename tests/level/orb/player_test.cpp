@@ -11,12 +11,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_save.h"
 #include "economy/catalog_item_definition.h"
+#include "economy/inventory.h"
+#include "economy/player_equippables.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/render/particle_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_library.h"
@@ -123,6 +127,9 @@ struct SwipeCase {
   float degreesFromNormal;  // counter-clockwise positive
   float expectedDegrees;    // how far the jump turns from the normal
 };
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+  *os << c.degreesFromNormal << " degrees from the normal -> " << c.expectedDegrees;
+}
 
 class PlayerSwipeTest : public PlayerTest, public ::testing::WithParamInterface<SwipeCase> {};
 
@@ -293,6 +300,11 @@ struct NeighbourCase {
   Vec2 dockedAt;              // where on the first blob the orb sits (outward)
   std::optional<float> swipe; // degrees from the normal; none for a tap
 };
+void PrintTo(const NeighbourCase& c, std::ostream* os) {
+  *os << "gap " << c.gap << ", docked at (" << c.dockedAt.x << ", " << c.dockedAt.y << "), ";
+  if (c.swipe) *os << "swipe " << *c.swipe << " degrees";
+  else *os << "tap";
+}
 
 class PlayerNeighbourTest : public PlayerTest, public ::testing::WithParamInterface<NeighbourCase> {};
 
@@ -431,26 +443,26 @@ TEST_F(PlayerTest, ATapPulsesTheScalerInEveryState) {
 // --- Grind noise --------------------------------------------------------------------------------
 
 TEST_F(PlayerTest, TheGrindNoiseLoopsSilentlyFlaresOnLandingAndStopsWithTheOrb) {
-  Player::SetGrindNoiseSource(audio.get(), audio_test::ConstantClip(Player::GRIND_NOISE, RATE, 0.2f));
+  GrindNoise::SetSource(audio.get(), audio_test::ConstantClip(GrindNoise::SOUND_NAME, RATE, 0.2f));
   Blob* a = AddBlob({0, 0}, 4.0f);  // an outline of about 25 units
   ShowLevel();
   Player* p = MakeOrb({0, 4.8f});
   p->InitForLevel(level->Tracks(), {0, -3});
-  ASSERT_TRUE(p->GrindVoice());
-  const engine::VoiceHandle voice = *p->GrindVoice();
-  EXPECT_FLOAT_EQ(p->SoundVolume(), 0.0f);
+  ASSERT_TRUE(p->GrindSound().Voice());
+  const engine::VoiceHandle voice = *p->GrindSound().Voice();
+  EXPECT_FLOAT_EQ(p->GrindSound().Volume(), 0.0f);
   FramesUntil([&] { return p->GetState() == State::ATTACHED; }, 60);
   ASSERT_EQ(p->GetState(), State::ATTACHED);
   const PlayerTuning& t = p->Tuning();
   const float length = a->Spline()->LengthWorld();
   const float expectedCutoff = (1.0f + (length - 10.0f) / 40.0f) * t.soundMaxCutoff;
   // The landing frame's update has already run once.
-  EXPECT_NEAR(p->SoundTargetVolume(), t.soundVolume * 0.99f, 1e-4f);
-  EXPECT_LT(p->SoundTargetCutoff(), expectedCutoff);
-  EXPECT_GT(p->SoundTargetCutoff(), 0.9f * expectedCutoff);
+  EXPECT_NEAR(p->GrindSound().TargetVolume(), t.soundVolume * 0.99f, 1e-4f);
+  EXPECT_LT(p->GrindSound().TargetCutoff(), expectedCutoff);
+  EXPECT_GT(p->GrindSound().TargetCutoff(), 0.9f * expectedCutoff);
   Frames(10);
-  EXPECT_GT(p->SoundVolume(), 0.0f);
-  EXPECT_GT(p->SoundCutoff(), t.soundMinCutoff);
+  EXPECT_GT(p->GrindSound().Volume(), 0.0f);
+  EXPECT_GT(p->GrindSound().Cutoff(), t.soundMinCutoff);
   Frames(60);  // longer than the clip: it loops
   EXPECT_TRUE(audio->GetMixer().IsPlaying(voice));
 
@@ -464,9 +476,9 @@ TEST_F(PlayerTest, WithoutAudioThereIsNoGrindNoiseAndNothingBreaks) {
   Blob* a = AddBlob({0, 0});
   ShowLevel();
   Player* p = DockedOrb(a, {1, 0});
-  EXPECT_FALSE(p->GrindVoice());
+  EXPECT_FALSE(p->GrindSound().Voice());
   Frames(5);
-  EXPECT_GT(p->SoundTargetVolume(), 0.0f);  // the numbers still run
+  EXPECT_GT(p->GrindSound().TargetVolume(), 0.0f);  // the numbers still run
 }
 
 TEST_F(PlayerTest, WhilePausedOnlyTheJumpBufferCountsDown) {
@@ -474,14 +486,14 @@ TEST_F(PlayerTest, WhilePausedOnlyTheJumpBufferCountsDown) {
   ShowLevel();
   Player* p = DockedOrb(a, {0, 1});
   host.paused = true;
-  const float volume = p->SoundTargetVolume();
+  const float volume = p->GrindSound().TargetVolume();
   p->OnJumpInput(-p->NormalVector());  // refused, buffered
   Frames(3);
-  EXPECT_FLOAT_EQ(p->SoundTargetVolume(), volume);
+  EXPECT_FLOAT_EQ(p->GrindSound().TargetVolume(), volume);
   EXPECT_LT(p->EarlyJumpTimer(), Player::EARLY_JUMP_LENIENCE);
   host.paused = false;
   Frame();
-  EXPECT_LT(p->SoundTargetVolume(), volume);
+  EXPECT_LT(p->GrindSound().TargetVolume(), volume);
 }
 
 // --- Skins ---------------------------------------------------------------------------------------
@@ -635,6 +647,30 @@ TEST_F(PlayerTest, ApplyItemLoadsTheSkinAssetOfTheItem) {
   EXPECT_FALSE(p->EffectManager()->HasTrail());
 }
 
+TEST_F(PlayerTest, TheOrbWearsTheSkinEquippedInItsHostsInventory) {
+  std::unique_ptr<engine::PreferenceStore> store = engine::PreferenceStore::InMemory();
+  Qel::GameSave save(store.get());
+  std::unique_ptr<Inventory> inventory = Inventory::Load(Inventory::RESOURCE_NAME, &save);
+  const Qel::CatalogItemDefinition* standard = inventory->GetDefaultEquippable(PlayerEquippables::SKIN);
+  ASSERT_NE(standard, nullptr);
+  host.inventory = inventory.get();
+  const PlayerSkin* first = MakeOrb({0, 0})->CurrentSkin();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->m_name, standard->Id);  // the default, given and equipped
+
+  Inventory::CatalogItemSpan skins;
+  const int count = inventory->GetPlayerSkinItems(skins);
+  const Qel::CatalogItemDefinition* other = nullptr;
+  for (int i = 0; i < count && !other; ++i)
+    if (skins[static_cast<size_t>(i)]->Id != standard->Id) other = skins[static_cast<size_t>(i)];
+  ASSERT_NE(other, nullptr);
+  inventory->EquipOwnedItem(inventory->AwardItem(other, 1));
+  Player* p = MakeOrb({3, 0});
+  ASSERT_NE(p->CurrentSkin(), nullptr);
+  EXPECT_EQ(p->CurrentSkin()->m_name, other->Id);
+  EXPECT_EQ(p->EffectManager()->Skin(), p->CurrentSkin());
+}
+
 TEST_F(PlayerTest, WithoutAnInventoryTheOrbKeepsItsOwnLookWithAWarning) {
   LogCapture log;
   Player* p = MakeOrb({0, 0});
@@ -651,6 +687,10 @@ struct ClampCase {
   Vec2 expected;
   bool clamped;
 };
+void PrintTo(const ClampCase& c, std::ostream* os) {
+  *os << std::boolalpha << "camera (" << c.camera.x << ", " << c.camera.y << "), to target (" << c.toTarget.x << ", "
+      << c.toTarget.y << ") -> (" << c.expected.x << ", " << c.expected.y << "), clamped " << c.clamped;
+}
 
 class PointerClampTest : public ::testing::TestWithParam<ClampCase> {};
 

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "level/beat_song_rig.h"
 #include "engine/core/engine.h"
 #include "engine/core/resources.h"
@@ -29,6 +27,7 @@
 #include "level/blobs/level.h"
 #include "level/orb/player.h"
 #include "level/orb/player_skin.h"
+#include "support/temp_folder.h"
 #include "util/sound/sound.h"
 
 namespace player_test {
@@ -85,11 +84,7 @@ class TestAssetRoot {
  public:
   explicit TestAssetRoot(bool withTuning = true) {
     namespace fs = std::filesystem;
-    static int s_made = 0;
-    m_root = fs::temp_directory_path() /
-             ("orbdream_player_test_" + std::to_string(::getpid()) + "_" + std::to_string(s_made++));
-    fs::remove_all(m_root);
-    fs::create_directories(m_root);
+    m_root = m_folder.Path();
     const fs::path real = ORBDREAM_ASSET_DIR;
     // The folders tests write into are real folders of links, so nothing lands in the game's assets.
     const auto writable = [](const std::string& name) { return name == "Effects" || name == "PlayerSkins"; };
@@ -111,8 +106,6 @@ class TestAssetRoot {
   }
   ~TestAssetRoot() {
     engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_root, ignored);
   }
   TestAssetRoot(const TestAssetRoot&) = delete;
   TestAssetRoot& operator=(const TestAssetRoot&) = delete;
@@ -123,6 +116,7 @@ class TestAssetRoot {
   }
 
  private:
+  test_support::TempFolder m_folder{"player_test"};
   std::filesystem::path m_root;
 };
 
@@ -141,11 +135,13 @@ struct FakePlayerHost : IPlayerHost {
   const Level* PlayedLevel() const override { return level; }
   Vec2 CameraPosition() const override { return camera; }
   engine::Rect CameraViewRect() const override { return view; }
+  ::Inventory* EquippablesInventory() const override { return inventory; }
   bool paused = false;
   std::vector<Blob*> landings;
   const Level* level = nullptr;
   Vec2 camera;
   engine::Rect view{-10.0f, -6.0f, 20.0f, 12.0f};
+  ::Inventory* inventory = nullptr;
 };
 
 inline Vec2 RotateBy(Vec2 v, float degrees) {
@@ -176,7 +172,7 @@ class PlayerTest : public ::testing::Test, protected BeatSongRig {
     host.level = level;
   }
   void TearDown() override {
-    Player::SetGrindNoiseSource(nullptr, nullptr);
+    GrindNoise::SetSource(nullptr, nullptr);
     Qel::Sound::Reset();
   }
 

@@ -35,6 +35,7 @@
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
 #include "support/game_harness.h"
+#include "support/temp_folder.h"
 #include "support/ui_taps.h"
 #include "ui/qel_ui.h"
 #include "ui/ui_button.h"
@@ -70,16 +71,11 @@ Play PlayLevel(GameHarness& h, const std::string& levelId, int maxFrames) {
   return *play;
 }
 
-fs::path TempDir(const std::string& tag) {
-  fs::path dir = fs::temp_directory_path() / ("orbdream_play_" + tag + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  return dir;
-}
-
 constexpr int FOUR_MINUTES = 240 * 60;
 
 TEST(GameStatePlayingTest, AFirstPlayOfBonsaiTakesTheTutorialBranchAndIsAwardedAndSaved) {
-  const fs::path dir = TempDir("first");
+  const test_support::TempFolder temp("play_first");
+  const fs::path dir = temp.Path();
   GameHarness h(dir.string(), engine::DateTime::FromParts(2026, 6, 1, 9, 0, 0));
   ASSERT_TRUE(h.Boot());
   const int coinsBefore = Game::Inventory()->GetCurrency("st");
@@ -113,7 +109,6 @@ TEST(GameStatePlayingTest, AFirstPlayOfBonsaiTakesTheTutorialBranchAndIsAwardedA
   EXPECT_EQ(Game::Inventory()->GetCurrency("st"), coinsBefore + r.blobs);
   EXPECT_EQ(Game::Stats()->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED), 1.0f);
   h.Quit();
-  fs::remove_all(dir);
 }
 
 TEST(GameStatePlayingTest, AReplayTakesTheNormalBranchIsTiltedAndIsNoNewUnlock) {
@@ -185,7 +180,8 @@ TEST(GameStatePlayingTest, AMissingLevelAssetIsLoggedAndThePlayGoesBack) {
 // The binary under --play: an id the catalog does not have, and a level file that does not parse,
 // each end the run with an error instead of leaving a dead screen.
 TEST(GameStatePlayingTest, PlayingAnUnknownOrBrokenLevelFromTheCommandLineExitsWithAnError) {
-  const fs::path dir = TempDir("binary");
+  const test_support::TempFolder temp("play_binary");
+  const fs::path dir = temp.Path();
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "Levels");
   for (const auto& entry : fs::directory_iterator(ORBDREAM_BUILD_ASSET_DIR))
@@ -208,7 +204,6 @@ TEST(GameStatePlayingTest, PlayingAnUnknownOrBrokenLevelFromTheCommandLineExitsW
   EXPECT_EQ(brokenCode, 1);
   EXPECT_NE(brokenLog.find("the level \"bonsai\" could not be loaded"), std::string::npos) << brokenLog;
   EXPECT_EQ(brokenLog.find("m_tracks is null"), std::string::npos) << "the orb was made for an empty level";
-  fs::remove_all(dir);
 }
 
 TEST(GameStatePlayingTest, PausingStopsTimeAndGoingBackStillCompletes) {

@@ -4,7 +4,6 @@
 #include "level/view/game_camera.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -30,6 +29,7 @@
 #include "level/blobs/blob.h"
 #include "level/blobs/blob_edge_render.h"
 #include "level/blobs/level.h"
+#include "support/temp_folder.h"
 #include "util/layers.h"
 
 namespace {
@@ -202,7 +202,8 @@ TEST(GameCameraRig, TheBackgroundTextureIsHalfFloatWhenTheDeviceHasIt) {
 // can have is refused with an error naming the asset.
 TEST(GameCameraRig, TheAssetSettingsAreReadWhenPresent) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("orbdream_camera_" + std::to_string(::getpid()));
+  const test_support::TempFolder temp("camera");
+  const fs::path root = temp.Path();
   fs::create_directories(root / "Prefabs");
   struct Case {
     const char* json;
@@ -226,7 +227,6 @@ TEST(GameCameraRig, TheAssetSettingsAreReadWhenPresent) {
     EXPECT_NEAR(camera->HalfHeightProportion(), std::tan(c.fov * 0.5f * engine::DEG2RAD), 1e-5f) << c.json;
     EXPECT_EQ(log.Contains(engine::LogLevel::Error, "Prefabs/camera"), c.error) << c.json;
   }
-  fs::remove_all(root);
   engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
 }
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "entity_test_kinds.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -225,15 +225,12 @@ class EntityManagerAssetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previous = engine::Resources::AssetRoot();
-    m_root = fs::temp_directory_path() / ("orbdream_entities_" + std::to_string(::getpid()));
-    fs::create_directories(m_root);
+    m_root = m_temp.Path();
     engine::Resources::SetAssetRoot(m_root);
   }
-  void TearDown() override {
-    engine::Resources::SetAssetRoot(m_previous);
-    fs::remove_all(m_root);
-  }
+  void TearDown() override { engine::Resources::SetAssetRoot(m_previous); }
   void Write(const std::string& name, const std::string& text) { std::ofstream(m_root / (name + ".json")) << text; }
+  test_support::TempFolder m_temp{"entities"};
   fs::path m_root, m_previous;
 };
 

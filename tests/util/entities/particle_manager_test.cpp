@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/particle_system.h"
 #include "entity_test_kinds.h"
+#include "support/temp_folder.h"
 #include "util/entities/entity_particle.h"
 #include "util/entities/particle_manager.h"
 
@@ -111,8 +111,8 @@ TEST_F(ParticleManagerTest, ALoadedEffectStandsInForABuiltInOneUntilReleased) {
 
 TEST_F(ParticleManagerTest, AnAssetWithTwoEffectsOfOneNameEntersTheFirst) {
   const fs::path previous = engine::Resources::AssetRoot();
-  const fs::path root = fs::temp_directory_path() / ("orbdream_particles_" + std::to_string(::getpid()));
-  fs::create_directories(root);
+  const test_support::TempFolder temp("particles");
+  const fs::path root = temp.Path();
   std::ofstream(root / "particles.json") << R"({"classes": [
       {"source": "ParticleManagerTest/spark", "PreAlloc": 3},
       {"source": "ParticleManagerTest/sparkBig"}]})";

@@ -4,7 +4,6 @@
 #include "util/localisation/localisation_mini_table.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "engine/core/resources.h"
+#include "support/temp_folder.h"
 #include "util/localisation/localisation.h"
 
 namespace {
@@ -25,7 +25,7 @@ class LocalisationMiniTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previous = engine::Resources::AssetRoot();
-    m_root = fs::temp_directory_path() / ("orbdream_mini_table_" + std::to_string(::getpid()));
+    m_root = m_temp.Path();
     fs::create_directories(m_root / "Localisation");
     std::ofstream(m_root / "Localisation" / "en.json")
         << R"({"code": "en", "name": "English", "terms": {"GAME/HELLO": "Hello from the game"}})";
@@ -44,9 +44,9 @@ class LocalisationMiniTableTest : public ::testing::Test {
   void TearDown() override {
     Localisation::Reset();
     engine::Resources::SetAssetRoot(m_previous);
-    fs::remove_all(m_root);
   }
 
+  test_support::TempFolder m_temp{"mini_table"};
   fs::path m_root, m_previous;
   MiniTable m_table;
 };

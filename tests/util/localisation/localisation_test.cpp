@@ -4,7 +4,6 @@
 #include "util/localisation/localisation.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class LocalisationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_previous = engine::Resources::AssetRoot();
-    m_root = fs::temp_directory_path() / ("orbdream_localisation_" + std::to_string(::getpid()));
+    m_root = m_temp.Path();
     fs::create_directories(m_root / "Localisation");
     Write("en", R"({"code": "en", "name": "English", "terms": {
         "GAME/HELLO": "Hello", "GAME/BLANK": "", "GAME/COUNT": "{0} of {1}", "GAME/SECOND": "Only {1}",
@@ -39,12 +39,12 @@ class LocalisationTest : public ::testing::Test {
   void TearDown() override {
     Localisation::Reset();
     engine::Resources::SetAssetRoot(m_previous);
-    fs::remove_all(m_root);
   }
   void Write(const std::string& code, const std::string& text) {
     std::ofstream(m_root / "Localisation" / (code + ".json")) << text;
   }
 
+  test_support::TempFolder m_temp{"localisation"};
   fs::path m_root, m_previous;
 };
 
