@@ -2,6 +2,7 @@
 // at the mixer's rate (48 kHz), mono or interleaved stereo, with an optional loop region.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ struct AudioClip {
   size_t MemoryBytes() const { return samples.size() * sizeof(int16_t); }
 
   static int16_t ToSample(float v) {
+    if (std::isnan(v)) return 0;  // silence, never an undefined conversion
     v = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
     return static_cast<int16_t>(v * 32767.0f);
   }

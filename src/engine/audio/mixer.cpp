@@ -41,7 +41,9 @@ Mixer::~Mixer() = default;
 
 int64_t Mixer::SecondsToFrames(double seconds) {
   if (!std::isfinite(seconds)) return 0;
-  return std::llround(seconds * AUDIO_SAMPLE_RATE);
+  // About 6000 years either way: sums of DSP frames and such a count stay far from overflow.
+  constexpr double LIMIT_SECONDS = 1e11;
+  return std::llround(std::clamp(seconds, -LIMIT_SECONDS, LIMIT_SECONDS) * AUDIO_SAMPLE_RATE);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 #include "engine/audio/song_renderer_score.h"
@@ -22,7 +24,43 @@ constexpr float LIMIT_KNEE = 0.9f;        // above this the level bends softly t
 constexpr float MIN_LOOP_PEAK = 0.02f;    // a near-silent loop is not pushed up to the song's level
 constexpr size_t BATCH_BYTES = 16u << 20;  // notes synthesised at once, across the threads
 
-int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(std::max(0.0, seconds) * SYNTH_RATE)); }
+// Frames of a duration, never negative and never past what a song may last (so no conversion or
+// sum of frames can overflow, whatever a song built in code holds).
+int64_t Frames(double seconds) {
+  constexpr double MAX_FRAMES_SECONDS = 4.0 * SongLimits::MAX_SONG_SECONDS;
+  return static_cast<int64_t>(std::llround(std::clamp(seconds, 0.0, MAX_FRAMES_SECONDS) * SYNTH_RATE));
+}
+
+std::string Num(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+[[noreturn]] void TooMuch(const SongDefinition& song, const std::string& what) {
+  throw std::length_error("the song \"" + song.chart.id + "\" " + what);
+}
+
+// A song built in code holds what it likes: it is held to what a song file may ask for.
+void CheckSong(const SongDefinition& song) {
+  const SongChart& chart = song.chart;
+  if (!(chart.bpm >= 20.0f && chart.bpm <= 300.0f))
+    TooMuch(song, "has a tempo of " + Num(chart.bpm) + " bpm, outside 20..300");
+  if (!(chart.offset >= 0.0f && chart.offset <= SongLimits::MAX_OFFSET_BEATS) || chart.numLoopBeats < 0 ||
+      chart.numLoopBeats > SongLimits::MAX_CHART_BEATS)
+    TooMuch(song, "has a lead-in of " + Num(chart.offset) + " beats and a loop point at beat " +
+                      std::to_string(chart.numLoopBeats) + ", outside the limits");
+  const long long beats = chart.ChartBeats();
+  if (beats > SongLimits::MAX_CHART_BEATS || song.LoopBeats() > SongLimits::MAX_CHART_BEATS)
+    TooMuch(song, "unrolls to " + std::to_string(std::max<long long>(beats, song.LoopBeats())) + " beats, more than " +
+                      std::to_string(SongLimits::MAX_CHART_BEATS));
+  const double seconds = chart.ClipSeconds(song.LoopBeats());
+  if (!(seconds <= SongLimits::MAX_SONG_SECONDS))
+    TooMuch(song, "lasts " + Num(seconds) + " s, more than " + Num(SongLimits::MAX_SONG_SECONDS) + " s");
+}
+
+// Voices times frames a note of the recipe costs to synthesise.
+double Work(const SoundRecipe& recipe, int64_t frames) { return static_cast<double>(recipe.Voices()) * frames; }
 
 struct NoteKey {
   std::string instrument;
@@ -50,6 +88,7 @@ struct SpanContext {
   const SongTiming& timing;
   const SongRenderer::InstrumentTable& instruments;
   int threads = 0;
+  double work = 0.0;  // voice-frames synthesised so far, over both spans
 };
 
 double NotePitch(const SongNoteEvent& e, const SoundRecipe& recipe) { return e.hz > 0.0 ? e.hz / recipe.rootHz : e.pitch; }
@@ -75,7 +114,7 @@ void MixNote(const SynthBuffer& note, const SongNoteEvent& e, const SongPart& pa
   }
 }
 
-std::vector<NoteGroup> GroupNotes(const SpanContext& c, const std::vector<SongNoteEvent>& events) {
+std::vector<NoteGroup> GroupNotes(SpanContext& c, const std::vector<SongNoteEvent>& events) {
   std::map<NoteKey, NoteGroup> groups;
   for (const SongNoteEvent& e : events) {
     auto it = c.instruments.find(c.song.arrangement.parts[e.part].instrument);
@@ -85,12 +124,21 @@ std::vector<NoteGroup> GroupNotes(const SpanContext& c, const std::vector<SongNo
     group.key = key;
     group.recipe = &it->second;
     group.events.push_back(&e);
+    if (groups.size() > SongLimits::MAX_DISTINCT_NOTES)
+      TooMuch(c.song,
+              "plays more than " + std::to_string(SongLimits::MAX_DISTINCT_NOTES) + " distinct notes in a span");
   }
   std::vector<NoteGroup> list;
   for (auto& [key, group] : groups) {
-    group.bytes = static_cast<size_t>(Synth::NoteLength(*group.recipe, key.gateFrames / SYNTH_RATE) * SYNTH_RATE) * 8;
+    const auto frames =
+        static_cast<int64_t>(Synth::NoteLength(*group.recipe, key.gateFrames / SYNTH_RATE) * SYNTH_RATE);
+    group.bytes = static_cast<size_t>(frames) * 8;
+    c.work += Work(*group.recipe, frames);
     list.push_back(std::move(group));
   }
+  if (c.work > SongRenderer::MAX_SYNTH_WORK)
+    TooMuch(c.song,
+            "needs " + Num(c.work) + " voice-frames synthesised, more than " + Num(SongRenderer::MAX_SYNTH_WORK));
   return list;
 }
 
@@ -121,10 +169,11 @@ void MixGroups(const SpanContext& c, const std::vector<NoteGroup>& groups, int64
 }
 
 // The dry mix of a span with its echo and reverb; the sends are freed before returning.
-SynthBuffer RenderSpan(const SpanContext& c, const std::vector<SongNoteEvent>& events, int64_t origin, int64_t frames) {
+SynthBuffer RenderSpan(SpanContext& c, const std::vector<SongNoteEvent>& events, int64_t origin, int64_t frames) {
+  std::vector<NoteGroup> groups = GroupNotes(c, events);  // checked before the span's buffers exist
   size_t length = static_cast<size_t>(frames);
   Span span{SynthBuffer(length), SynthSamples(length, 0.0f), SynthSamples(length, 0.0f)};
-  MixGroups(c, GroupNotes(c, events), origin, span);
+  MixGroups(c, groups, origin, span);
   SynthEchoSettings echo = c.song.arrangement.echo;
   echo.time = c.song.arrangement.echoBeats * c.timing.SecondsPerBeat();
   SynthAddEcho(span.echoSend, span.dry, echo);
@@ -212,7 +261,7 @@ double TailSeconds(const SpanContext& c) {
 // The loop, rendered with its tail folded back onto its start, written into a new clip (made only
 // now, once the loop's notes are mixed); sets the song's level and keeps the loop's last
 // `crossfade` frames for the first pass to fade into.
-AudioClip RenderLoop(const SpanContext& c, const SongScore& score, int64_t crossfade, float& gain, SynthBuffer& ending) {
+AudioClip RenderLoop(SpanContext& c, const SongScore& score, int64_t crossfade, float& gain, SynthBuffer& ending) {
   const SongTiming& timing = c.timing;
   int64_t loopStart = timing.LoopStartFrame(), loopLength = timing.LoopEndFrame() - loopStart;
   int64_t tail = std::min(Frames(TailSeconds(c)), loopLength);
@@ -254,11 +303,12 @@ SongTiming SongRenderer::Timing(const SongDefinition& song) {
 
 AudioClip SongRenderer::Render(const SongDefinition& song, const SongChordTable& chords, const InstrumentTable& instruments,
                              int threads) {
+  CheckSong(song);
   SongTiming timing = Timing(song);
   if (timing.loopBeats <= 0) return SilentBeat(song, timing);
   ReportMissingInstruments(song, instruments);
   SongScore score(song, chords);
-  SpanContext context{song, timing, instruments, threads};
+  SpanContext context{song, timing, instruments, threads, 0.0};
   int64_t loopStart = timing.LoopStartFrame(), loopLength = timing.LoopEndFrame() - loopStart;
   int64_t crossfade = std::min({Frames(song.arrangement.crossfadeBeats * timing.SecondsPerBeat()),
                                 loopStart - timing.Beat0Frame(), loopLength});
@@ -270,6 +320,28 @@ AudioClip SongRenderer::Render(const SongDefinition& song, const SongChordTable&
     if (crossfade > 0) CrossfadeInto(intro, ending);
     Write(intro, static_cast<size_t>(loopStart), gain, clip, 0);
   }
+  return clip;
+}
+
+AudioClip SongRenderer::Silence(const SongDefinition& song) {
+  AudioClip clip;
+  clip.name = song.chart.id;
+  clip.channels = 2;
+  bool sane = true;
+  try {
+    CheckSong(song);
+  } catch (const std::length_error&) {
+    sane = false;
+  }
+  SongTiming timing = Timing(song);
+  if (sane && timing.LoopEndFrame() > timing.LoopStartFrame()) {
+    clip.samples.assign(static_cast<size_t>(timing.LoopEndFrame()) * 2, 0);
+    clip.loopStartFrame = timing.LoopStartFrame();
+  } else {
+    clip.samples.assign(static_cast<size_t>(Frames(SILENT_SECONDS)) * 2, 0);
+    clip.loopStartFrame = 0;
+  }
+  clip.loopEndFrame = clip.Frames();
   return clip;
 }
 

@@ -31,6 +31,10 @@ struct SongTiming {
 class SongRenderer {
  public:
   using InstrumentTable = std::map<std::string, SoundRecipe>;  // recipe name → recipe
+  // Voices (layer copies, repeats and partials) times frames synthesised for one render at most;
+  // the shipped songs need 1e8 at most (Dreamscape).
+  static constexpr double MAX_SYNTH_WORK = 2e9;
+  static constexpr double SILENT_SECONDS = 8.0;  // a silent stand-in whose song has no sane length
 
   static SongTiming Timing(const SongDefinition& song);
   // The clip, stereo int16 at 48 kHz, named after the song. The loop [LoopStartFrame, end) is
@@ -39,8 +43,13 @@ class SongRenderer {
   // Unknown chords log and leave their beats silent; a part whose instrument is missing logs and
   // stays silent. A chart without beats logs and gives one silent beat. Distinct notes are
   // synthesised on `threads` threads (0: one per core, at most 8); the samples do not depend on it.
+  // Throws std::length_error, naming the song and the count, for a song past SongLimits or
+  // MAX_SYNTH_WORK (songs built in code are checked as files are), before any sound is made.
   static AudioClip Render(const SongDefinition& song, const SongChordTable& chords, const InstrumentTable& instruments,
                           int threads = 0);
+  // What plays in place of a song that cannot be rendered: silence as long as the song, with its
+  // loop region, when its tempo and length are within SongLimits; else SILENT_SECONDS, looping whole.
+  static AudioClip Silence(const SongDefinition& song);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/audio/song_renderer_arrangement.h"
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,17 @@ using nlohmann::json;
 template <typename T>
 void Read(const json& j, const char* key, T& field) {
   ReadJsonMember(j, key, field);
+}
+
+template <typename T>
+void Read(const json& j, const char* key, T& field, double low, double high) {
+  ReadJsonMember(j, key, field, low, high);
+}
+
+void CheckCount(const json& array, const char* what, size_t limit) {
+  if (array.size() > limit)
+    throw std::runtime_error(std::string(what) + ": " + std::to_string(array.size()) + " entries, more than " +
+                             std::to_string(limit));
 }
 
 SongPartRole ReadRole(const json& j) {
@@ -33,16 +45,17 @@ std::vector<SongPartHit> ReadPattern(const json& j) {
   auto it = j.find("pattern");
   if (it == j.end()) return hits;
   if (!it->is_array()) throw std::runtime_error("member \"pattern\" must be an array");
+  CheckCount(*it, "member \"pattern\"", SongLimits::MAX_PATTERN_HITS);
   for (const json& h : *it) {
     SongPartHit hit;
     if (h.is_number()) {
-      hit.at = h.get<double>();
+      hit.at = AssetNumber<double>(h, "a pattern hit");
     } else if (h.is_object()) {
       Read(h, "at", hit.at);
       Read(h, "beats", hit.beats);
       Read(h, "tone", hit.tone);
-      Read(h, "octave", hit.octave);
-      Read(h, "pitch", hit.pitch);
+      Read(h, "octave", hit.octave, -SongLimits::MAX_HIT_OCTAVES, SongLimits::MAX_HIT_OCTAVES);
+      Read(h, "pitch", hit.pitch, 0.0, SongLimits::MAX_HIT_PITCH);
       Read(h, "gain", hit.gain);
     } else {
       throw std::runtime_error("a pattern hit must be a beat or an object");
@@ -59,6 +72,9 @@ void ReadArp(const json& j, SongPart& p) {
   Read(j, "gateBeats", p.gateBeats);
   Read(j, "restChance", p.restChance);
   Read(j, "accents", p.accents);
+  if (p.accents.size() > SongLimits::MAX_ACCENTS)
+    throw std::runtime_error("member \"accents\": " + std::to_string(p.accents.size()) + " entries, more than " +
+                             std::to_string(SongLimits::MAX_ACCENTS));
   if (p.order != "up" && p.order != "down" && p.order != "upDown" && p.order != "random")
     throw std::runtime_error("unknown arpeggio order \"" + p.order + "\"");
   p.step = std::max(0.125, p.step);
@@ -71,7 +87,7 @@ SongPart ReadPart(const json& j) {
   p.role = ReadRole(j);
   Read(j, "instrument", p.instrument);
   Read(j, "gain", p.gain);
-  Read(j, "baseHz", p.baseHz);
+  Read(j, "baseHz", p.baseHz, 0.0, SongLimits::MAX_BASE_HZ);
   Read(j, "chord", p.chord);
   Read(j, "enterBeat", p.enterBeat);
   Read(j, "pan", p.pan);
@@ -92,7 +108,7 @@ SongPart ReadPart(const json& j) {
 void ReadEffects(const json& music, SongArrangement& a) {
   auto echo = music.find("echo");
   if (echo != music.end() && echo->is_object()) {
-    Read(*echo, "beats", a.echoBeats);
+    Read(*echo, "beats", a.echoBeats, 0.0, SongLimits::MAX_EFFECT_BEATS);
     Read(*echo, "feedback", a.echo.feedback);
     Read(*echo, "damp", a.echo.damp);
     Read(*echo, "mix", a.echo.mix);
@@ -111,14 +127,15 @@ SongArrangement ReadArrangement(const json& music) {
   if (!music.is_object()) throw std::runtime_error("member \"music\" must be an object");
   Read(music, "gain", a.gain);
   Read(music, "loudness", a.loudness);
-  Read(music, "loopBeats", a.loopBeats);
+  Read(music, "loopBeats", a.loopBeats, INT_MIN, static_cast<double>(SongLimits::MAX_CHART_BEATS));
   Read(music, "swing", a.swing);
-  Read(music, "crossfadeBeats", a.crossfadeBeats);
+  Read(music, "crossfadeBeats", a.crossfadeBeats, -SongLimits::MAX_EFFECT_BEATS, SongLimits::MAX_EFFECT_BEATS);
   Read(music, "tailSeconds", a.tailSeconds);
   ReadEffects(music, a);
   auto parts = music.find("parts");
   if (parts != music.end()) {
     if (!parts->is_array()) throw std::runtime_error("member \"parts\" must be an array");
+    CheckCount(*parts, "member \"parts\"", SongLimits::MAX_PARTS);
     for (const json& part : *parts) a.parts.push_back(ReadPart(part));
   }
   a.swing = std::clamp(a.swing, 0.0, 0.5);
@@ -134,6 +151,10 @@ SongDefinition ParseSongDefinition(const json& j) {
   song.chart = ParseSongChart(j);
   auto music = j.find("music");
   if (music != j.end()) song.arrangement = ReadArrangement(*music);
+  const double seconds = song.chart.ClipSeconds(song.LoopBeats());
+  if (!(seconds <= SongLimits::MAX_SONG_SECONDS))
+    throw std::runtime_error("the song lasts " + std::to_string(static_cast<long long>(seconds)) + " s, more than " +
+                             std::to_string(static_cast<long long>(SongLimits::MAX_SONG_SECONDS)) + " s");
   return song;
 }
 

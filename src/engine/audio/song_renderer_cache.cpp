@@ -24,12 +24,41 @@ SongRendererCache::~SongRendererCache() {
   for (Worker& worker : workers) worker.thread.join();
 }
 
+namespace {
+
+std::string FileStem(const std::string& resource) {
+  const size_t slash = resource.rfind('/');
+  return slash == std::string::npos ? resource : resource.substr(slash + 1);
+}
+
+// What can be known of a song file that does not read as a whole: its id (else its file name) and,
+// when the chart itself reads, the chart, so that its silence keeps the song's length and beat.
+SongDefinition WhatReads(const std::string& resource, const std::optional<nlohmann::json>& json) {
+  SongDefinition song;
+  if (json) {
+    try {
+      song.chart = ParseSongChart(*json);
+    } catch (const std::exception&) {
+      song.chart = SongChart{};
+      auto id = json->is_object() ? json->find("id") : json->end();
+      if (json->is_object() && id != json->end() && id->is_string()) song.chart.id = id->get<std::string>();
+    }
+  }
+  if (song.chart.id.empty()) song.chart.id = FileStem(resource);
+  return song;
+}
+
+std::string Why(const AssetReport& report) { return report.message.empty() ? "it does not exist" : report.message; }
+
+}  // namespace
+
 void SongRendererCache::ReadInstrument(const std::string& name, int& failures) {
   if (name.empty() || m_instruments.count(name) || m_failedInstruments.count(name)) return;
   std::string resource = INSTRUMENT_FOLDER + name;
-  std::optional<nlohmann::json> json = Resources::LoadJson(resource);
+  AssetReport report;
+  std::optional<nlohmann::json> json = Resources::LoadJson(resource, &report);
   try {
-    if (!json) throw std::runtime_error("missing or not valid JSON");
+    if (!json) throw std::runtime_error(Why(report));
     m_instruments[name] = ParseSoundRecipe(*json);
   } catch (const std::exception& e) {
     Log::Error("SongRendererCache: couldn't read the instrument " + resource + ": " + e.what());
@@ -40,24 +69,29 @@ void SongRendererCache::ReadInstrument(const std::string& name, int& failures) {
 
 int SongRendererCache::LoadDefinitions() {
   int failures = 0;
-  std::optional<nlohmann::json> chords = Resources::LoadJson(CHORDS);
+  AssetReport chordReport;
+  std::optional<nlohmann::json> chords = Resources::LoadJson(CHORDS, &chordReport);
   try {
-    if (!chords) throw std::runtime_error("missing or not valid JSON");
+    if (!chords) throw std::runtime_error(Why(chordReport));
     SetChords(ParseSongChordTable(*chords));
   } catch (const std::exception& e) {
     Log::Error(std::string("SongRendererCache: couldn't read the chords ") + CHORDS + ": " + e.what());
     ++failures;
   }
   for (const std::string& name : Resources::List(SONG_FOLDER)) {
-    std::optional<nlohmann::json> json = Resources::LoadJson(name);
+    AssetReport report;
+    std::optional<nlohmann::json> json = Resources::LoadJson(name, &report);
     try {
-      if (!json) throw std::runtime_error("not valid JSON");
+      if (!json) throw std::runtime_error(Why(report));
       SongDefinition song = ParseSongDefinition(*json);
       std::lock_guard<std::mutex> lock(m_mutex);
       for (const SongPart& part : song.arrangement.parts) ReadInstrument(part.instrument, failures);
       m_songs[song.chart.id] = std::move(song);
     } catch (const std::exception& e) {
-      Log::Error("SongRendererCache: couldn't read the song " + name + ": " + e.what());
+      SongDefinition silent = WhatReads(name, json);
+      Log::Error("SongRendererCache: couldn't read the song " + name + "; \"" + silent.chart.id +
+                 "\" plays silence: " + e.what());
+      AddSilentSong(std::move(silent));
       ++failures;
     }
   }
@@ -73,6 +107,15 @@ void SongRendererCache::AddSong(SongDefinition song) {
   std::lock_guard<std::mutex> lock(m_mutex);
   std::string id = song.chart.id;
   m_cache.remove_if([&](const Entry& e) { return e.id == id; });
+  m_silent.erase(id);
+  m_songs[id] = std::move(song);
+}
+
+void SongRendererCache::AddSilentSong(SongDefinition song) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::string id = song.chart.id;
+  m_cache.remove_if([&](const Entry& e) { return e.id == id; });
+  m_silent.insert(id);
   m_songs[id] = std::move(song);
 }
 
@@ -91,6 +134,11 @@ std::vector<std::string> SongRendererCache::SongIds() const {
   std::vector<std::string> ids;
   for (const auto& [id, song] : m_songs) ids.push_back(id);
   return ids;
+}
+
+bool SongRendererCache::IsSilent(const std::string& id) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_silent.count(id) > 0;
 }
 
 SongDefinition SongRendererCache::FindSong(const std::string& id) const {
@@ -119,6 +167,12 @@ std::shared_future<AudioClipPtr> SongRendererCache::Touch(const std::string& id,
   const SongDefinition& song = m_songs.at(id);
   job = std::make_unique<Job>();
   job->song = song;
+  job->silent = m_silent.count(id) > 0;
+  if (job->silent) {
+    m_cache.push_front({id, job->promise.get_future().share()});
+    Evict();
+    return m_cache.front().clip;
+  }
   job->chords = m_chords;
   for (const SongPart& part : song.arrangement.parts) {
     auto instrument = m_instruments.find(part.instrument);
@@ -130,7 +184,30 @@ std::shared_future<AudioClipPtr> SongRendererCache::Touch(const std::string& id,
 }
 
 void SongRendererCache::Run(Job& job) {
-  job.promise.set_value(std::make_shared<const AudioClip>(SongRenderer::Render(job.song, job.chords, job.instruments)));
+  AudioClipPtr clip;
+  if (!job.silent) {
+    try {
+      clip = std::make_shared<const AudioClip>(SongRenderer::Render(job.song, job.chords, job.instruments));
+    } catch (const std::exception& e) {
+      MarkSilent(job.song.chart.id, e.what());
+    } catch (...) {
+      MarkSilent(job.song.chart.id, "an unknown failure");
+    }
+  }
+  if (!clip) {
+    try {
+      clip = std::make_shared<const AudioClip>(SongRenderer::Silence(job.song));
+    } catch (...) {
+      // Not even silence could be made (memory): no clip, and the playlist logs that it has none.
+    }
+  }
+  job.promise.set_value(std::move(clip));
+}
+
+void SongRendererCache::MarkSilent(const std::string& id, const std::string& why) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_silent.insert(id).second) return;
+  Log::Error("SongRendererCache: couldn't render the song \"" + id + "\"; it plays silence: " + why);
 }
 
 AudioClipPtr SongRendererCache::Get(const std::string& id) {
@@ -155,7 +232,8 @@ void SongRendererCache::Prefetch(const std::string& id) {
   Touch(id, job);
   if (!job) return;
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([job = std::shared_ptr<Job>(std::move(job)), done] {
+  // The destructor joins every worker, so `this` outlives the render.
+  std::thread thread([this, job = std::shared_ptr<Job>(std::move(job)), done] {
     Run(*job);
     done->store(true);
   });

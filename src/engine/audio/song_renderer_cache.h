@@ -34,20 +34,29 @@ class SongRendererCache {
   SongRendererCache& operator=(const SongRendererCache&) = delete;
 
   // Reads the chord table, every song file and the instruments their parts name. Returns how many
-  // files failed to read (each logged by name).
+  // files failed to read (each logged by name). A song file that does not read (bad JSON, a wrong
+  // type, past SongLimits) is still a song, under its "id" or else its file name: it plays silence,
+  // as long as its chart says when the chart reads, so the rest of the game runs on.
   int LoadDefinitions();
   void SetChords(SongChordTable chords);
   void AddSong(SongDefinition song);  // replaces a song with the same id; drops its cached clip
+  // Adds a song that plays silence (its chart gives the clip's length, see SongRenderer::Silence).
+  void AddSilentSong(SongDefinition song);
   void AddInstrument(const std::string& name, SoundRecipe recipe);
 
-  bool HasSong(const std::string& id) const;
-  std::vector<std::string> SongIds() const;
-  // A copy of the song's chart and arrangement; an empty id when unknown.
+  bool HasSong(const std::string& id) const;  // silent songs too
+  std::vector<std::string> SongIds() const;  // sorted; silent songs too
+  // True for a song that plays silence: its file did not read, or its render failed.
+  bool IsSilent(const std::string& id) const;
+  // A copy of the song's chart and arrangement (of a song whose file did not read, what of its chart
+  // read); an empty id when unknown.
   SongDefinition FindSong(const std::string& id) const;
   SongChordTable Chords() const;
 
   // The song's clip: cached, or waited for when a render is in flight, or rendered now on the
-  // calling thread (tens to a few hundred milliseconds). Null for an unknown id, logged once.
+  // calling thread (tens to a few hundred milliseconds). Null for an unknown id, logged once. A
+  // render that fails (a song past SongLimits, memory) never throws: it is logged once naming the
+  // song, which from then on plays silence.
   AudioClipPtr Get(const std::string& id);
   // Starts rendering on a worker thread, so that a later Get need not wait. Unknown ids are ignored.
   void Prefetch(const std::string& id);
@@ -66,6 +75,7 @@ class SongRendererCache {
     SongDefinition song;
     SongChordTable chords;
     SongRenderer::InstrumentTable instruments;
+    bool silent = false;  // renders SongRenderer::Silence
     std::promise<AudioClipPtr> promise;
   };
   struct Worker {
@@ -76,12 +86,15 @@ class SongRendererCache {
   // Under the lock: the entry for `id`, made most recent; a new one (with its job) when missing.
   std::shared_future<AudioClipPtr> Touch(const std::string& id, std::unique_ptr<Job>& job);
   void Evict();
-  static void Run(Job& job);
+  // Renders without the lock held; never throws, and always fulfils the promise.
+  void Run(Job& job);
+  void MarkSilent(const std::string& id, const std::string& why);  // takes the lock; logs once
   void ReadInstrument(const std::string& name, int& failures);
 
   size_t m_capacity;
   mutable std::mutex m_mutex;
-  std::map<std::string, SongDefinition> m_songs;
+  std::map<std::string, SongDefinition> m_songs;  // every song, silent ones too
+  std::set<std::string> m_silent;                 // ids of the songs that play silence
   SongChordTable m_chords;
   SongRenderer::InstrumentTable m_instruments;
   std::list<Entry> m_cache;  // most recent first

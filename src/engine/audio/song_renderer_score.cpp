@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "engine/audio/synth_dsp.h"
 #include "engine/core/log.h"
@@ -26,7 +28,7 @@ double BaseHz(const SongPart& part) {
   }
 }
 
-double NoteHz(double base, int semitones) { return base * std::exp2(semitones / 12.0); }
+double NoteHz(double base, double semitones) { return base * std::exp2(semitones / 12.0); }
 
 float Roll(uint32_t seed, uint32_t value) { return static_cast<float>(SynthMixSeed(seed, value) >> 8) / 16777216.0f; }
 
@@ -39,6 +41,14 @@ int ArpIndex(const SongPart& part, int64_t step, int tones, uint32_t seed) {
     return static_cast<int>(pos < n ? pos : 2 * n - 2 - pos);
   }
   return static_cast<int>(step % n);
+}
+
+// Every note goes through here, so a song whose parts would play past the limit stops early.
+void Add(std::vector<SongNoteEvent>& out, const SongNoteEvent& e, const SongDefinition& song) {
+  if (out.size() >= SongLimits::MAX_SPAN_NOTES)
+    throw std::length_error("the song \"" + song.chart.id + "\" plays more than " +
+                            std::to_string(SongLimits::MAX_SPAN_NOTES) + " notes in a span");
+  out.push_back(e);
 }
 
 }  // namespace
@@ -89,12 +99,12 @@ void SongScore::AddPad(int index, int begin, int end, std::vector<SongNoteEvent>
       float gain = static_cast<float>(part.gain / std::sqrt(static_cast<double>(notes.size())));
       for (size_t i = 0; i < notes.size(); ++i) {
         double side = notes.size() > 1 ? 2.0 * i / (notes.size() - 1) - 1.0 : 0.0;
-        out.push_back({index, static_cast<double>(b), beats, NoteHz(BaseHz(part), notes[i]), 1.0, gain,
-                       static_cast<float>(part.pan + part.spread * side)});
+        Add(out, {index, static_cast<double>(b), beats, NoteHz(BaseHz(part), notes[i]), 1.0, gain,
+                  static_cast<float>(part.pan + part.spread * side)}, m_song);
       }
       if (part.rootBelow)
-        out.push_back({index, static_cast<double>(b), beats, NoteHz(BaseHz(part) * 0.5, chord->front()), 1.0,
-                       gain * 0.8f, static_cast<float>(part.pan)});
+        Add(out, {index, static_cast<double>(b), beats, NoteHz(BaseHz(part) * 0.5, chord->front()), 1.0,
+                  gain * 0.8f, static_cast<float>(part.pan)}, m_song);
     }
     b += run;
   }
@@ -118,9 +128,9 @@ void SongScore::AddArp(int index, int begin, int end, std::vector<SongNoteEvent>
     int tone = tones[static_cast<size_t>(ArpIndex(part, part.order == "random" ? place : k, static_cast<int>(tones.size()), seed))];
     double accent = part.accents.empty() ? 1.0 : part.accents[static_cast<size_t>(k % part.accents.size())];
     double start = Swung(beat);
-    out.push_back({index, start, std::min(part.gateBeats, end - start), NoteHz(BaseHz(part), tone), 1.0,
-                   static_cast<float>(part.gain * accent),
-                   static_cast<float>(part.pan + part.spread * ARP_PANS[static_cast<size_t>(k % 4)])});
+    Add(out, {index, start, std::min(part.gateBeats, end - start), NoteHz(BaseHz(part), tone), 1.0,
+              static_cast<float>(part.gain * accent),
+              static_cast<float>(part.pan + part.spread * ARP_PANS[static_cast<size_t>(k % 4)])}, m_song);
   }
 }
 
@@ -139,9 +149,9 @@ void SongScore::AddPattern(int index, int begin, int end, std::vector<SongNoteEv
       if (part.role == SongPartRole::Bass) {
         int count = static_cast<int>(chord->size());
         int n = (*chord)[static_cast<size_t>(((hit.tone % count) + count) % count)];
-        e.hz = NoteHz(BaseHz(part), n + 12 * hit.octave);
+        e.hz = NoteHz(BaseHz(part), n + 12.0 * hit.octave);  // in double: an octave from code may be any int
       }
-      out.push_back(e);
+      Add(out, e, m_song);
     }
   }
 }

@@ -24,7 +24,8 @@ class SongScore {
  public:
   SongScore(const SongDefinition& song, const SongChordTable& chords);
 
-  // Every note starting in [beginBeat, endBeat) (whole beats), none held past endBeat.
+  // Every note starting in [beginBeat, endBeat) (whole beats), none held past endBeat. Throws
+  // std::length_error naming the song past SongLimits::MAX_SPAN_NOTES notes.
   std::vector<SongNoteEvent> Events(int beginBeat, int endBeat) const;
   // The notes of the chord under a chart beat (wrapping round the chart), or null for an unknown
   // id, which logs "Couldn't find chord: " + id once per score.

@@ -25,20 +25,20 @@ struct ParsedRecipe {
 struct Job {
   const SoundRecipe* recipe = nullptr;
   const std::string* recipeName = nullptr;
+  ParsedRecipe* parsed = nullptr;
   AudioClipPtr* clip = nullptr;
   int variation = 0;
+  std::string error;  // why it could not be synthesised (memory); empty when it was
 };
 
 ParsedRecipe ParseAsset(const std::string& recipeName) {
   ParsedRecipe parsed;
   std::string resource = std::string(SoundBank::FOLDER) + recipeName;
-  if (!Resources::Exists(resource)) {
-    parsed.error = "no recipe at " + resource;
-    return parsed;
-  }
-  std::optional<nlohmann::json> json = Resources::LoadJson(resource);
+  AssetReport report;
+  std::optional<nlohmann::json> json = Resources::LoadJson(resource, &report);
   if (!json) {
-    parsed.error = resource + " is not valid JSON";
+    // A file that is there but cannot be opened or read says so, and why.
+    parsed.error = report.status == AssetStatus::Missing ? "no recipe at " + resource : report.message;
     return parsed;
   }
   try {
@@ -55,16 +55,22 @@ void SynthesiseAll(std::map<std::string, ParsedRecipe>& parsed, int threads) {
   for (auto& [recipeName, recipe] : parsed) {
     recipe.clips.resize(recipe.recipes.size());
     for (size_t i = 0; i < recipe.recipes.size(); ++i)
-      jobs.push_back({&recipe.recipes[i], &recipeName, &recipe.clips[i], static_cast<int>(i)});
+      jobs.push_back({&recipe.recipes[i], &recipeName, &recipe, &recipe.clips[i], static_cast<int>(i), {}});
   }
   std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
     return a.recipe->duration * a.recipe->layers.size() > b.recipe->duration * b.recipe->layers.size();
   });
   SynthParallelFor(jobs.size(), threads, [&jobs](size_t i) {
-    const Job& job = jobs[i];
+    Job& job = jobs[i];
     uint32_t seed = SynthMixSeed(SynthHash(*job.recipeName), static_cast<uint32_t>(job.variation));
-    *job.clip = std::make_shared<const AudioClip>(Synth::RenderClip(*job.recipe, *job.recipeName, seed));
+    try {
+      *job.clip = std::make_shared<const AudioClip>(Synth::RenderClip(*job.recipe, *job.recipeName, seed));
+    } catch (const std::exception& e) {
+      job.error = std::string("could not be synthesised: ") + e.what();
+    }
   });
+  for (const Job& job : jobs)
+    if (!job.error.empty() && job.parsed->error.empty()) job.parsed->error = *job.recipeName + " " + job.error;
 }
 
 }  // namespace
@@ -113,28 +119,31 @@ SoundBank::Group SoundBank::Synthesise(std::vector<SoundRecipe> recipes, const s
     uint32_t seed = SynthMixSeed(SynthHash(seedName), static_cast<uint32_t>(i));
     group.clips.push_back(std::make_shared<const AudioClip>(Synth::RenderClip(group.recipes[i], seedName, seed)));
   }
-  return group;
+  return group;  // throws what the synthesiser throws (memory): the callers turn it into a failed sound
 }
 
 bool SoundBank::AddRecipe(const std::string& name, const nlohmann::json& json, const std::string& recipeName) {
-  std::vector<SoundRecipe> recipes;
   try {
-    recipes = ParseSoundGroup(json);
+    std::vector<SoundRecipe> recipes = ParseSoundGroup(json);
+    m_groups[name] = Synthesise(std::move(recipes), recipeName.empty() ? name : recipeName);
   } catch (const std::exception& e) {
     Fail(name, e.what());
     return false;
   }
-  m_groups[name] = Synthesise(std::move(recipes), recipeName.empty() ? name : recipeName);
   return true;
 }
 
 bool SoundBank::AddRecipeAsset(const std::string& name, const std::string& recipeName) {
   ParsedRecipe parsed = ParseAsset(recipeName);
+  try {
+    if (parsed.error.empty()) m_groups[name] = Synthesise(std::move(parsed.recipes), recipeName);
+  } catch (const std::exception& e) {
+    parsed.error = recipeName + " could not be synthesised: " + e.what();
+  }
   if (!parsed.error.empty()) {
     Fail(name, parsed.error);
     return false;
   }
-  m_groups[name] = Synthesise(std::move(parsed.recipes), recipeName);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // sweeps and effects) and sound groups of variations, read from JSON with defaults.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,20 @@
 #include "engine/audio/synth_effects.h"
 
 namespace engine {
+
+// What a recipe may ask for; a recipe past a limit is refused (it throws, naming the member and the
+// value). Each is far above the shipped recipes, whose largest value is in brackets.
+struct SoundRecipeLimits {
+  static constexpr size_t MAX_LAYERS = 64;          // layers of one recipe [6]
+  static constexpr size_t MAX_PARTIALS = 64;        // partials of one layer [5]
+  static constexpr size_t MAX_VARIATIONS = 64;      // variations of one sound group [3]
+  static constexpr int MAX_VOICES = 256;            // copies, repeats and partials of all layers, summed [15]
+  static constexpr double MAX_SECONDS = 600.0;      // every time member: delays, lengths, envelopes, sweeps [5.2]
+  static constexpr double MAX_HZ = 100000.0;        // freq, rootHz and filter cutoff [7500]
+  static constexpr double MAX_RATE_HZ = 10000.0;    // dust density, LFO, vibrato and tremolo rates [600]
+  static constexpr double MAX_RATIO = 1000.0;       // pitch, frequency and sweep ratios, repeat steps [9.9]
+  static constexpr double MAX_AMOUNT = 10000.0;     // gains, depths, detunes, drive, Q, FM index, octaves [45]
+};
 
 enum class SynthLayerKind { Oscillator, Partials, Noise };
 // Soft shapes are short additive series (eight harmonics), rounder than the band-limited edges.
@@ -128,13 +143,16 @@ struct SoundRecipe {
 
   // True when some layer or effect puts sound off the centre.
   bool IsStereo() const;
+  // Sources run at once at most: each layer's repeats times its unison copies (or partials).
+  int Voices() const;
 };
 
 // Reads one recipe. Throws std::exception with a readable message on a member of the wrong type,
-// an unknown kind name, no layers, or a length outside 0.01..60 s.
+// an unknown kind name, no layers, a length outside 0.01..60 s, or a value past SoundRecipeLimits.
 SoundRecipe ParseSoundRecipe(const nlohmann::json& j);
 // The variations of a sound group: a plain recipe gives one; {"variations": [ {...}, ... ], ...}
-// gives one per entry, each being the rest of the object merge-patched with that entry.
+// gives one per entry, each being the rest of the object merge-patched with that entry; at most
+// SoundRecipeLimits::MAX_VARIATIONS of them.
 std::vector<SoundRecipe> ParseSoundGroup(const nlohmann::json& j);
 
 }  // namespace engine

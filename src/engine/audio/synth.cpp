@@ -14,7 +14,12 @@ namespace {
 constexpr double MAX_NOTE_SECONDS = 30.0;
 constexpr int FADE_IN_FRAMES = 24;  // half a millisecond: a one-shot never starts with a step
 
-int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(std::max(0.0, seconds) * SYNTH_RATE)); }
+// Never negative and never past twice the longest time a recipe may give, so no conversion or sum
+// of frames can overflow whatever a recipe built in code holds.
+int64_t Frames(double seconds) {
+  const double bounded = std::clamp(seconds, 0.0, 2.0 * SoundRecipeLimits::MAX_SECONDS);
+  return static_cast<int64_t>(std::llround(bounded * SYNTH_RATE));
+}
 
 int64_t CrossfadeFrames(const SoundRecipe& recipe) { return Frames(recipe.loopCrossfade); }
 

@@ -41,8 +41,10 @@ inline constexpr int SYNTH_SINE_TABLE_SIZE = 4096;
 extern float g_synthSineTable[SYNTH_SINE_TABLE_SIZE + 1];
 
 // sin(2π·phase) from the table with linear interpolation (error below 2e-6); phase in cycles, any
-// value. Inline: the oscillators call it for every sample of every partial.
+// value (0 for a phase that is not finite or past ±4e18 cycles). Inline: the oscillators call it
+// for every sample of every partial.
 inline float SynthSine(double phase) {
+  if (!(phase > -4.0e18 && phase < 4.0e18)) return 0.0f;  // NaN, infinite or past int64: no defined cycle
   int64_t whole = static_cast<int64_t>(phase);
   if (phase < static_cast<double>(whole)) --whole;
   double x = (phase - static_cast<double>(whole)) * SYNTH_SINE_TABLE_SIZE;

@@ -19,7 +19,12 @@ constexpr int CONTROL_BLOCK = 32;          // samples between filter coefficient
 constexpr int BLOCK = 512;                 // samples rendered at once, a multiple of CONTROL_BLOCK
 constexpr double CUT_FADE = 0.002;         // seconds faded where a layer is cut before it rang out
 
-int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(std::max(0.0, seconds) * SYNTH_RATE)); }
+// Never negative and never past twice the longest time a recipe may give, so no conversion or sum
+// of frames can overflow whatever a recipe built in code holds.
+int64_t Frames(double seconds) {
+  const double bounded = std::clamp(seconds, 0.0, 2.0 * SoundRecipeLimits::MAX_SECONDS);
+  return static_cast<int64_t>(std::llround(bounded * SYNTH_RATE));
+}
 
 struct Instance {
   int64_t start = 0;   // frame in the sound

@@ -1,8 +1,11 @@
-// Helpers take the next index from a shared counter until none are left.
+// Helpers take the next index from a shared counter until none are left; the first exception
+// stops the rest and is thrown again on the calling thread once every helper has finished.
 #include "engine/audio/synth_parallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,13 +19,22 @@ int SynthThreadCount(int threads, size_t count) {
 
 void SynthParallelFor(size_t count, int threads, const std::function<void(size_t)>& fn) {
   std::atomic<size_t> next{0};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
   auto work = [&] {
-    for (size_t i = next++; i < count; i = next++) fn(i);
+    try {
+      for (size_t i = next++; i < count; i = next++) fn(i);
+    } catch (...) {
+      next = count;  // the others stop at their next item
+      std::lock_guard<std::mutex> lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+    }
   };
   std::vector<std::thread> helpers;
   for (int t = 1; t < SynthThreadCount(threads, count); ++t) helpers.emplace_back(work);
   work();
   for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace engine

@@ -2,9 +2,13 @@
 #include "engine/core/resources.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +36,61 @@ fs::path& Root() {
 std::map<std::string, Resources::Builder, std::less<>>& Builders() {
   static std::map<std::string, Resources::Builder, std::less<>> builders;
   return builders;
+}
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// A limit of Resources that the text breaks, found while parsing.
+struct LimitBroken : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class ReadResult { Read, CouldNotOpen, CouldNotRead, TooLarge };
+
+// The whole file, read with the C library so that a failure keeps its errno: an ifstream says only
+// that it failed, and reads a folder as an empty file.
+ReadResult ReadFile(const fs::path& path, std::string& text, std::string& why) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    why = ErrnoText(EISDIR);
+    return ReadResult::CouldNotOpen;
+  }
+  errno = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) {
+    why = ErrnoText(errno != 0 ? errno : EIO);
+    return ReadResult::CouldNotOpen;
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    const size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+    text.append(buffer, n);
+    if (text.size() > Resources::MAX_ASSET_BYTES) return ReadResult::TooLarge;
+    if (n == sizeof buffer) continue;
+    if (!std::ferror(file.get())) return ReadResult::Read;
+    why = ErrnoText(errno != 0 ? errno : EIO);
+    return ReadResult::CouldNotRead;
+  }
+}
+
+std::string NumberText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// Stops the parse at the first value past the nesting or number limits.
+bool CheckLimits(int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+  if (depth > Resources::MAX_JSON_DEPTH)
+    throw LimitBroken("nested deeper than " + std::to_string(Resources::MAX_JSON_DEPTH) + " levels");
+  if (event != nlohmann::json::parse_event_t::value || !parsed.is_number()) return true;
+  double value = 0.0;
+  if (parsed.is_number_unsigned()) value = static_cast<double>(parsed.get<uint64_t>());
+  else if (parsed.is_number_integer()) value = static_cast<double>(parsed.get<int64_t>());
+  else value = parsed.get<double>();
+  if (!(std::fabs(value) <= Resources::MAX_ASSET_NUMBER))
+    throw LimitBroken("the number " + parsed.dump() + " is beyond ±" + NumberText(Resources::MAX_ASSET_NUMBER));
+  return true;
 }
 
 }  // namespace
@@ -76,8 +135,10 @@ std::vector<std::string> Resources::List(std::string_view folder) {
   return names;
 }
 
-void Resources::LogRecordError(std::string_view name, const char* what) {
-  Log::Error("Resources: " + Describe(name) + " does not fit its record: " + what);
+void Resources::LogRecordError(std::string_view name, const char* what, AssetReport& report) {
+  report.status = AssetStatus::Broken;
+  report.message = Describe(name) + " does not fit its record: " + what;
+  Log::Error("Resources: " + report.message);
 }
 
 std::string Resources::Describe(std::string_view name) {
@@ -85,21 +146,46 @@ std::string Resources::Describe(std::string_view name) {
   return p ? p->string() : std::string(name);
 }
 
-std::optional<nlohmann::json> Resources::LoadJson(std::string_view name) {
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view name, AssetReport* report) {
+  AssetReport local;
+  AssetReport& r = report ? *report : local;
+  r = AssetReport{};
+  auto fail = [&r](AssetStatus status, std::string message) -> std::optional<nlohmann::json> {
+    r.status = status;
+    r.message = std::move(message);
+    Log::Error("Resources: " + r.message);
+    return std::nullopt;
+  };
   std::optional<fs::path> p = PathOf(name);
-  if (!p) {
-    Log::Error("Resources: refused the resource name \"" + std::string(name) + "\"");
-    return std::nullopt;
-  }
-  std::ifstream in(*p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
+  if (!p) return fail(AssetStatus::Missing, "refused the resource name \"" + std::string(name) + "\"");
+  std::error_code ec;
+  if (fs::status(*p, ec).type() == fs::file_type::not_found) return std::nullopt;  // quiet: the caller knows
+  const std::string file = p->string();
+  std::string text, why;
+  ReadResult read = ReadResult::Read;
   try {
-    return nlohmann::json::parse(text.str());
+    read = ReadFile(*p, text, why);
+  } catch (const std::exception& e) {  // memory for the text
+    return fail(AssetStatus::Unreadable, file + " could not be read: " + e.what());
+  }
+  switch (read) {
+    case ReadResult::CouldNotOpen: return fail(AssetStatus::Unreadable, file + " could not be opened: " + why);
+    case ReadResult::CouldNotRead: return fail(AssetStatus::Unreadable, file + " could not be read: " + why);
+    case ReadResult::TooLarge:
+      return fail(AssetStatus::Broken, file + " is larger than " + std::to_string(MAX_ASSET_BYTES) + " bytes");
+    case ReadResult::Read: break;
+  }
+  try {
+    nlohmann::json json = nlohmann::json::parse(text, CheckLimits);
+    r.status = AssetStatus::Loaded;
+    return json;
   } catch (const nlohmann::json::parse_error& e) {
-    Log::Error("Resources: " + p->string() + " is not valid JSON: " + e.what());
-    return std::nullopt;
+    return fail(AssetStatus::Broken, file + " is not valid JSON: " + e.what());
+  } catch (const LimitBroken& e) {
+    return fail(AssetStatus::Broken, file + " is refused: " + e.what());
+  } catch (const std::exception& e) {
+    // nlohmann reports a number too large for a double (1e400) as out_of_range, not as a parse error.
+    return fail(AssetStatus::Broken, file + " is not valid JSON: " + e.what());
   }
 }
 

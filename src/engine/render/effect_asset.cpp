@@ -2,6 +2,7 @@
 // the emitter setting a binding names.
 #include "engine/render/effect_asset.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -69,8 +70,14 @@ constexpr std::array<std::pair<const char*, EffectActionKind>, 4> ACTION_NAMES{{
     {"burst", EffectActionKind::Burst},
 }};
 
+void CheckCount(const nlohmann::json& array, size_t limit, const std::string& what) {
+  if (!array.is_array() && !array.is_object()) throw std::invalid_argument(what + " is not a list");
+  if (array.size() > limit)
+    throw std::invalid_argument(std::to_string(array.size()) + " " + what + " are more than " + std::to_string(limit));
+}
+
 int ReadEmitterIndex(const nlohmann::json& j, size_t emitterCount, const std::string& where) {
-  const int index = j.value("emitter", -1);
+  const int index = AssetNumberOr(j, "emitter", -1);
   if (index < -1 || index >= static_cast<int>(emitterCount))
     throw std::invalid_argument(where + " names emitter " + std::to_string(index) + " of " +
                                 std::to_string(emitterCount));
@@ -84,15 +91,15 @@ Vec4 ReadDefault(const nlohmann::json& j, EffectPropertyKind kind, const std::st
   const nlohmann::json& d = j.at("default");
   if (n == 1) {
     if (!d.is_number()) throw std::invalid_argument("property " + name + ": the default is a number");
-    v.x = d.get<float>();
-    if (kind == EffectPropertyKind::Int) v.x = static_cast<float>(d.get<int>());
+    v.x = AssetNumber<float>(d, "property " + name);
+    if (kind == EffectPropertyKind::Int) v.x = static_cast<float>(AssetNumber<int>(d, "property " + name));
     return v;
   }
   const bool colourWithoutAlpha = kind == EffectPropertyKind::Color && d.is_array() && d.size() == 3;
   if (!d.is_array() || (d.size() != static_cast<size_t>(n) && !colourWithoutAlpha))
     throw std::invalid_argument("property " + name + ": the default is " + std::to_string(n) + " numbers");
   float* out[4] = {&v.x, &v.y, &v.z, &v.w};
-  for (size_t i = 0; i < d.size(); ++i) *out[i] = d[i].get<float>();
+  for (size_t i = 0; i < d.size(); ++i) *out[i] = AssetNumber<float>(d[i], "property " + name);
   return v;
 }
 
@@ -103,7 +110,8 @@ EffectProperty ReadProperty(const nlohmann::json& j, size_t emitterCount) {
   p.id = Material::PropertyToID(p.name);
   p.kind = ReadEnum(j, "kind", KIND_NAMES, EffectPropertyKind::Float);
   p.defaultValue = ReadDefault(j, p.kind, p.name);
-  if (j.contains("bindings"))
+  if (j.contains("bindings")) {
+    CheckCount(j.at("bindings"), EffectAsset::MAX_BINDINGS, "bindings of property " + p.name);
     for (const nlohmann::json& b : j.at("bindings")) {
       EffectBinding binding;
       binding.emitter = ReadEmitterIndex(b, emitterCount, "property " + p.name);
@@ -114,6 +122,7 @@ EffectProperty ReadProperty(const nlohmann::json& j, size_t emitterCount) {
         throw std::invalid_argument("property " + p.name + ": a position can only be set");
       p.bindings.push_back(binding);
     }
+  }
   return p;
 }
 
@@ -122,12 +131,13 @@ EffectEmitter ReadEmitter(const nlohmann::json& j, size_t index) {
   e.name = j.value("name", "emitter" + std::to_string(index));
   e.settings = j.get<ParticleSystemSettings>();
   e.blend = ReadEnum(j, "blend", BLEND_NAMES, e.blend);
-  e.sortingLayer = j.value("sortingLayer", e.sortingLayer);
-  e.sortingOrder = j.value("sortingOrder", e.sortingOrder);
+  e.sortingLayer = AssetNumberOr(j, "sortingLayer", e.sortingLayer);
+  e.sortingOrder = AssetNumberOr(j, "sortingOrder", e.sortingOrder);
   if (j.contains("offset")) {
     const nlohmann::json& o = j.at("offset");
     if (!o.is_array() || o.size() < 2 || o.size() > 3) throw std::invalid_argument("emitter " + e.name + ": offset is [x, y] or [x, y, z]");
-    e.offset = {o[0].get<float>(), o[1].get<float>(), o.size() > 2 ? o[2].get<float>() : 0.0f};
+    e.offset = {AssetNumber<float>(o[0], "offset"), AssetNumber<float>(o[1], "offset"),
+                o.size() > 2 ? AssetNumber<float>(o[2], "offset") : 0.0f};
   }
   return e;
 }
@@ -137,7 +147,7 @@ EffectAction ReadAction(const nlohmann::json& j, size_t emitterCount, const std:
   if (!j.contains("action")) throw std::invalid_argument("event " + eventName + ": an entry has no action");
   a.action = ReadEnum(j, "action", ACTION_NAMES, a.action);
   a.emitter = ReadEmitterIndex(j, emitterCount, "event " + eventName);
-  a.count = std::max(0, j.value("count", 0));
+  a.count = std::clamp(AssetNumberOr(j, "count", 0), 0, ParticleSystem::MAX_BURST_COUNT);
   return a;
 }
 
@@ -196,19 +206,33 @@ void from_json(const nlohmann::json& j, EffectAsset& asset) {
   asset = EffectAsset{};
   if (!j.is_object()) throw std::invalid_argument("an effect asset is an object");
   asset.initialEvent = j.value("initialEvent", asset.initialEvent);
-  if (j.contains("emitters"))
-    for (const nlohmann::json& e : j.at("emitters")) asset.emitters.push_back(ReadEmitter(e, asset.emitters.size()));
-  if (j.contains("properties"))
+  if (j.contains("emitters")) {
+    CheckCount(j.at("emitters"), EffectAsset::MAX_EMITTERS, "emitters");
+    long long particles = 0;
+    for (const nlohmann::json& e : j.at("emitters")) {
+      asset.emitters.push_back(ReadEmitter(e, asset.emitters.size()));
+      particles += std::max(0, asset.emitters.back().settings.maxParticles);
+    }
+    if (particles > EffectAsset::MAX_TOTAL_PARTICLES)
+      throw std::invalid_argument("the emitters hold " + std::to_string(particles) + " particles, more than " +
+                                  std::to_string(EffectAsset::MAX_TOTAL_PARTICLES));
+  }
+  if (j.contains("properties")) {
+    CheckCount(j.at("properties"), EffectAsset::MAX_PROPERTIES, "properties");
     for (const nlohmann::json& p : j.at("properties")) {
       EffectProperty property = ReadProperty(p, asset.emitters.size());
       if (asset.FindProperty(property.id)) throw std::invalid_argument("property " + property.name + " is declared twice");
       asset.properties.push_back(std::move(property));
     }
-  if (j.contains("events"))
+  }
+  if (j.contains("events")) {
+    CheckCount(j.at("events"), EffectAsset::MAX_EVENTS, "events");
     for (const auto& [name, actions] : j.at("events").items()) {
+      CheckCount(actions, EffectAsset::MAX_ACTIONS, "actions of event " + name);
       std::vector<EffectAction>& list = asset.events[name];
       for (const nlohmann::json& a : actions) list.push_back(ReadAction(a, asset.emitters.size(), name));
     }
+  }
 }
 
 void ApplyEffectBinding(ParticleSystemSettings& s, const EffectBinding& binding, Vec4 value, int components) {

@@ -100,6 +100,15 @@ struct EffectEmitter {
 };
 
 struct EffectAsset {
+  // What an asset may ask for; past one it is refused (the shipped effects' largest in brackets).
+  static constexpr size_t MAX_EMITTERS = 64;           // [3]
+  static constexpr int MAX_TOTAL_PARTICLES = 100000;   // maxParticles summed over the emitters [310]
+  static constexpr size_t MAX_PROPERTIES = 64;         // [12]
+  static constexpr size_t MAX_BINDINGS = 64;           // of one property [3]
+  static constexpr size_t MAX_EVENTS = 256;            // named events [2]
+  static constexpr size_t MAX_ACTIONS = 64;            // of one event [1]
+  // A burst action is cut to what its emitter holds: ParticleSystem::MAX_BURST_COUNT [30].
+
   std::string initialEvent = "OnPlay";
   std::vector<EffectEmitter> emitters;
   std::vector<EffectProperty> properties;
@@ -114,7 +123,8 @@ struct EffectAsset {
 };
 
 // Throws std::invalid_argument naming the fault: an unknown kind, target, op, blend or action, an
-// emitter index out of range, a default of the wrong shape, or a position binding that multiplies.
+// emitter index out of range, a default of the wrong shape, a position binding that multiplies, a
+// number that does not fit its field, or a count past the limits of EffectAsset and ParticleSystem.
 void from_json(const nlohmann::json& j, EffectAsset& asset);
 
 // Number of components a kind holds (1 for float and int, 4 for colours).

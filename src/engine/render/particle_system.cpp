@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/resource_load.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -18,8 +21,16 @@
 namespace engine {
 namespace {
 
+float Number(const nlohmann::json& v, const char* what) { return AssetNumber<float>(v, what); }
+
+std::string Num(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 float Element(const nlohmann::json& a, size_t i, float fallback) {
-  return i < a.size() ? a.at(i).get<float>() : fallback;
+  return i < a.size() ? Number(a.at(i), "a component") : fallback;
 }
 
 Rgba ToColor(const nlohmann::json& a, Rgba fallback) {
@@ -42,8 +53,8 @@ Vec3 ReadVec3(const nlohmann::json& j, const char* key, Vec3 fallback) {
 FloatRange ReadRange(const nlohmann::json& j, const char* key, FloatRange fallback) {
   if (!j.contains(key)) return fallback;
   const nlohmann::json& v = j.at(key);
-  if (v.is_number()) return FloatRange(v.get<float>());
-  if (v.is_array() && v.size() == 2) return {v[0].get<float>(), v[1].get<float>()};
+  if (v.is_number()) return FloatRange(Number(v, key));
+  if (v.is_array() && v.size() == 2) return {Number(v[0], key), Number(v[1], key)};
   throw std::invalid_argument(std::string(key) + " is a number or [min, max]");
 }
 
@@ -86,14 +97,31 @@ constexpr Rgba Multiply(Rgba a, Rgba b) { return {a.r * b.r, a.g * b.g, a.b * b.
 float FloatRange::Pick() const { return min == max ? min : engine::Lerp(min, max, Random::Value()); }
 
 void from_json(const nlohmann::json& j, ParticleSystemSettings& s) {
+  if (!j.is_object()) throw std::invalid_argument("an emitter is an object");
   const ParticleSystemSettings d;
-  s.duration = j.value("duration", d.duration);
+  s.duration = AssetNumberOr(j, "duration", d.duration);
   s.looping = j.value("looping", d.looping);
-  s.emissionRate = j.value("emissionRate", d.emissionRate);
+  s.emissionRate = AssetNumberOr(j, "emissionRate", d.emissionRate);
+  if (s.emissionRate > ParticleSystem::MAX_EMISSION_RATE)
+    throw std::invalid_argument("emissionRate " + Num(s.emissionRate) + " is more than " +
+                                Num(ParticleSystem::MAX_EMISSION_RATE) + " a second");
   s.bursts.clear();
-  if (j.contains("bursts"))
-    for (const nlohmann::json& b : j.at("bursts"))
-      s.bursts.push_back({b.value("time", ParticleBurst{}.time), b.value("count", ParticleBurst{}.count)});
+  if (j.contains("bursts")) {
+    const nlohmann::json& bursts = j.at("bursts");
+    if (!bursts.is_array()) throw std::invalid_argument("bursts is an array");
+    if (bursts.size() > ParticleSystem::MAX_BURSTS)
+      throw std::invalid_argument(std::to_string(bursts.size()) + " bursts are more than " +
+                                  std::to_string(ParticleSystem::MAX_BURSTS));
+    for (const nlohmann::json& b : bursts) {
+      if (!b.is_object()) throw std::invalid_argument("a burst is {\"time\": seconds, \"count\": particles}");
+      const ParticleBurst burst{AssetNumberOr(b, "time", ParticleBurst{}.time),
+                                AssetNumberOr(b, "count", ParticleBurst{}.count)};
+      if (burst.count > ParticleSystem::MAX_BURST_COUNT)
+        throw std::invalid_argument("a burst of " + std::to_string(burst.count) + " particles is more than " +
+                                    std::to_string(ParticleSystem::MAX_BURST_COUNT));
+      s.bursts.push_back(burst);
+    }
+  }
   SortBursts(s.bursts);
   s.startLifetime = ReadRange(j, "startLifetime", d.startLifetime);
   s.startSpeed = ReadRange(j, "startSpeed", d.startSpeed);
@@ -107,14 +135,17 @@ void from_json(const nlohmann::json& j, ParticleSystemSettings& s) {
   s.sizeOverLifetimeStart = d.sizeOverLifetimeStart;
   s.sizeOverLifetimeEnd = d.sizeOverLifetimeEnd;
   ReadPair(j, "sizeOverLifetime", s.sizeOverLifetimeStart, s.sizeOverLifetimeEnd,
-           [](const nlohmann::json& v, float) { return v.get<float>(); });
+           [](const nlohmann::json& v, float) { return Number(v, "sizeOverLifetime"); });
   s.startVelocity = ReadVec3(j, "startVelocity", d.startVelocity);
   s.gravity = ReadVec3(j, "gravity", d.gravity);
-  s.drag = j.value("drag", d.drag);
+  s.drag = AssetNumberOr(j, "drag", d.drag);
   s.shape = ReadShape(j, d.shape);
-  s.shapeRadius = j.value("shapeRadius", d.shapeRadius);
+  s.shapeRadius = AssetNumberOr(j, "shapeRadius", d.shapeRadius);
   s.simulationSpace = ReadSpace(j, d.simulationSpace);
-  s.maxParticles = j.value("maxParticles", d.maxParticles);
+  s.maxParticles = AssetNumberOr(j, "maxParticles", d.maxParticles);
+  if (s.maxParticles > ParticleSystem::MAX_PARTICLES_LIMIT)
+    throw std::invalid_argument("maxParticles " + std::to_string(s.maxParticles) + " is more than " +
+                                std::to_string(ParticleSystem::MAX_PARTICLES_LIMIT));
   s.playOnAwake = j.value("playOnAwake", d.playOnAwake);
 }
 
@@ -130,6 +161,7 @@ void ParticleSystem::SetSettings(const ParticleSystemSettings& settings) {
     m_settings.maxParticles = MAX_PARTICLES_LIMIT;
   }
   m_settings.maxParticles = std::max(0, m_settings.maxParticles);
+  for (ParticleBurst& burst : m_settings.bursts) burst.count = std::clamp(burst.count, 0, MAX_PARTICLES_LIMIT);
   if (!std::is_sorted(m_settings.bursts.begin(), m_settings.bursts.end(),
                       [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; }))
     SortBursts(m_settings.bursts);  // only when needed: a stable sort may allocate
@@ -263,11 +295,14 @@ void ParticleSystem::EmitCycleStep(float step, float stepStart, const EmitPath& 
     const float along = path.frameTime > 0.0f ? Clamp01(frameTime / path.frameTime) : 1.0f;
     EmitOne(Vec3::Lerp(path.from, path.to, along), std::max(0.0f, path.frameTime - frameTime));
   };
-  const float rate = std::max(0.0f, m_settings.emissionRate);
+  // NaN and negative rates emit nothing; an infinite one as many as fit, so the carry stays finite.
+  const float rate =
+      m_settings.emissionRate > 0.0f ? std::min(m_settings.emissionRate, std::numeric_limits<float>::max()) : 0.0f;
   const float carryStart = m_rateCarry;
   m_rateCarry += rate * step;
   const float owed = std::floor(m_rateCarry);
   m_rateCarry -= owed;
+  if (!(m_rateCarry >= 0.0f && m_rateCarry < 1.0f)) m_rateCarry = 0.0f;  // a rate past float precision
   // Past the cap nothing more fits this frame, so an absurd rate costs no more than a full buffer.
   const int byRate = static_cast<int>(std::min(owed, static_cast<float>(m_settings.maxParticles)));
   for (int k = 1; k <= byRate; ++k) emitAt(stepStart + std::min(step, (static_cast<float>(k) - carryStart) / rate));
@@ -275,7 +310,8 @@ void ParticleSystem::EmitCycleStep(float step, float stepStart, const EmitPath& 
   // A burst is one moment's flash: it comes out whole at the emitter as the frame ends.
   const auto& bursts = m_settings.bursts;
   for (; m_nextBurst < bursts.size() && bursts[m_nextBurst].time <= m_time; ++m_nextBurst)
-    for (int i = 0; i < bursts[m_nextBurst].count; ++i) emitAt(path.frameTime);
+    for (int i = 0; i < bursts[m_nextBurst].count && ParticleCount() < m_settings.maxParticles; ++i)
+      emitAt(path.frameTime);
 }
 
 void ParticleSystem::EmitOne(Vec3 origin, float ageAlready) {

@@ -73,7 +73,9 @@ struct ParticleSystemSettings {
 // "gravity": [0, -9.8, 0], "startSize": [0.1, 0.3], "simulationSpace": "local", "shape": "circle",
 // "shapeRadius": 0.5, "colorOverLifetime": [[1, 1, 1, 1], [1, 1, 1, 0]], "sizeOverLifetime": [1, 0],
 // ...}; colours take 3 or 4 numbers, vectors 2 or 3, ranges a number or [min, max]. A value of the
-// wrong shape throws (the asset loader reports it).
+// wrong shape, a number that does not fit its field, or a count or rate past the limits of
+// ParticleSystem (MAX_PARTICLES_LIMIT, MAX_EMISSION_RATE, MAX_BURSTS, MAX_BURST_COUNT) throws
+// std::invalid_argument naming it (the asset loader reports it).
 void from_json(const nlohmann::json& j, ParticleSystemSettings& settings);
 
 struct Particle {
@@ -93,7 +95,14 @@ class ParticleSystem : public Behaviour {
  public:
   static constexpr float MIN_DURATION = 0.001f;  // seconds
   // A larger maxParticles is cut to this (with an error): the buffer is reserved in full up front.
+  // An effect asset asking for more is refused. The shipped effects ask for 290 at most.
   static constexpr int MAX_PARTICLES_LIMIT = 100000;
+  // What an effect asset may ask for besides (the shipped effects' largest in brackets): particles
+  // per second [160], bursts per cycle [1] and particles per burst [80]. Settings made in code may
+  // go past the rate; a burst is cut to MAX_PARTICLES_LIMIT.
+  static constexpr float MAX_EMISSION_RATE = 100000.0f;
+  static constexpr size_t MAX_BURSTS = 1000;
+  static constexpr int MAX_BURST_COUNT = MAX_PARTICLES_LIMIT;
 
   ParticleSystem();
   explicit ParticleSystem(ParticleSystemSettings settings);

@@ -30,6 +30,21 @@ std::optional<std::vector<Chord>> LoadChords(const std::string& asset) {
   return chords;
 }
 
+// One song's chart; a song that does not read is left out (the audio side plays it as silence), so
+// one bad song cannot keep the game from starting.
+std::optional<Song> LoadSong(const std::string& id) {
+  const std::string asset = std::string(SONGS_FOLDER) + id;
+  engine::AssetReport report;
+  std::optional<nlohmann::json> json = engine::Resources::LoadJson(asset, &report);
+  try {
+    if (!json) throw std::runtime_error(report.message.empty() ? "it is missing" : report.message);
+    return Song::FromChart(engine::ParseSongChart(*json));
+  } catch (const std::exception& e) {
+    engine::Log::Error("SongManager: the song " + asset + " is left out: " + e.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 SongManager::SongManager(std::vector<Song> songs, std::vector<Chord> chords)
@@ -44,9 +59,7 @@ std::unique_ptr<SongManager> SongManager::Load() {
   try {
     std::vector<Song> songs;
     for (const std::string& id : json->value("songs", std::vector<std::string>{})) {
-      std::optional<nlohmann::json> songJson = engine::Resources::LoadJson(SONGS_FOLDER + id);
-      if (!songJson) throw std::runtime_error("the song " + std::string(SONGS_FOLDER) + id + " is missing");
-      songs.push_back(Song::FromChart(engine::ParseSongChart(*songJson)));
+      if (std::optional<Song> song = LoadSong(id)) songs.push_back(std::move(*song));
     }
     const std::string chordAsset = json->value("chords", std::string("Audio/chords"));
     std::optional<std::vector<Chord>> chords = LoadChords(chordAsset);

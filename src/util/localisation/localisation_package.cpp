@@ -27,8 +27,15 @@ std::string FileNameOf(const std::string& resourceName) {
 void LocalisationPackage::LoadFromAssets() {
   m_languages.clear();
   for (const std::string& name : engine::Resources::List(FOLDER)) {
-    std::optional<LanguageTable> table = engine::Resources::Load<LanguageTable>(name);
-    if (!table) continue;
+    engine::AssetReport report;
+    std::optional<LanguageTable> table = engine::Resources::LoadChecked<LanguageTable>(name, &report);
+    if (!table) {
+      // The loader has logged the file and its fault; the terms fall back to the other tables, or
+      // show their keys.
+      if (report.status != engine::AssetStatus::Missing)
+        Logging::LogWarning("Localisation: the table " + name + " is left out: " + report.message);
+      continue;
+    }
     if (table->code.empty()) table->code = FileNameOf(name);
     AddLanguage(*table);
   }

@@ -17,7 +17,8 @@ class LocalisationPackage {
   static constexpr const char* FOLDER = "Localisation";  // resource folder of the tables
 
   // Replaces every table with the tables found under the resource folder (one file per language;
-  // a table without a code takes its file name).
+  // a table without a code takes its file name). A file that does not read (not JSON, wrong types,
+  // past the loader's limits) is logged naming it and left out; this never throws.
   void LoadFromAssets();
   // Adds the table's terms to the language of the same code, or adds the language when it is new.
   void AddLanguage(const LanguageTable& table);

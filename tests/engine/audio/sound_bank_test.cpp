@@ -295,6 +295,41 @@ TEST(SoundBankFilesTest, BrokenAndMissingFilesAreLoggedByNameWhileTheRestLoad) {
   Resources::SetAssetRoot(previous);
 }
 
+// Faults the loader used to let escape (1e400), limits and a file that cannot be opened: each sound
+// fails by name with the file's own fault, plays silence, and never stops the rest from loading.
+TEST(SoundBankFilesTest, RecipesOutOfRangeOrPastTheLimitsOrUnopenableFailByNameWhileTheRestLoad) {
+  fs::path previous = Resources::AssetRoot();
+  const test_support::TempFolder temp("sound_bank_limits");
+  const fs::path root = temp.Path();
+  fs::create_directories(root / "Audio" / "folder.json");
+  auto write = [&](const std::string& name, const std::string& text) { std::ofstream(root / "Audio" / (name + ".json")) << text; };
+  write("index", R"({"sounds": {"fine": "fine", "huge": "huge", "long": "long", "crowded": "crowded", "folder": "folder"}})");
+  write("fine", R"({"duration": 0.2, "layers": [{"freq": 660}]})");
+  write("huge", R"({"duration": 0.2, "layers": [{"freq": 1e400}]})");
+  write("long", R"({"duration": 0.2, "layers": [{"delay": 1e8}]})");
+  write("crowded", R"({"duration": 0.2, "layers": [{"type": "partials", "partials": [)" + [] {
+    std::string many;
+    for (int i = 0; i < 65; ++i) many += std::string(i ? "," : "") + "{\"ratio\": 1}";
+    return many;
+  }() + "]}]}");
+  Resources::SetAssetRoot(root);
+  {
+    LogCapture capture;
+    SoundBank bank;
+    int failures = -1;
+    EXPECT_NO_THROW(failures = bank.LoadAll());
+    EXPECT_EQ(failures, 4);
+    EXPECT_EQ(bank.FailedNames(), (std::vector<std::string>{"crowded", "folder", "huge", "long"}));
+    const char* faults[] = {"huge.json is not valid JSON", "\"delay\" is 1e+08", "\"partials\": 65 entries",
+                            "folder.json could not be opened: Is a directory"};
+    for (const char* fault : faults) EXPECT_TRUE(capture.Contains(LogLevel::Error, fault)) << fault;
+    for (const char* name : {"crowded", "folder", "huge", "long"}) EXPECT_TRUE(Silent(*bank.Get(name))) << name;
+    EXPECT_TRUE(bank.Has("fine"));
+    EXPECT_FALSE(Silent(*bank.Get("fine")));
+  }
+  Resources::SetAssetRoot(previous);
+}
+
 TEST(SoundBankFilesTest, AMissingIndexIsLoggedAndLeavesAnEmptyBank) {
   fs::path previous = Resources::AssetRoot();
   const test_support::TempFolder temp("sound_bank_empty");

@@ -1,10 +1,14 @@
 // The synthesiser: the same recipe gives the same samples, waves sound at their pitch without
 // much aliasing, filters pass their band, envelopes shape the level, loops join without a step,
-// held notes ring out, and recipes read with defaults and reject bad members by name.
+// held notes ring out, and recipes read with defaults and reject bad members by name, as well as
+// counts and values past their limits; the table sine and the parallel loop survive any input.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "engine/audio/sound_recipe.h"
 #include "engine/audio/synth.h"
 #include "engine/audio/synth_dsp.h"
+#include "engine/audio/synth_parallel.h"
 
 #include "clip_analysis.h"
 
@@ -246,6 +251,68 @@ TEST(SynthTest, BadMembersAreRejectedByName) {
     } catch (const std::exception& e) {
       EXPECT_NE(std::string(e.what()).find(c.member), std::string::npos) << e.what();
     }
+  }
+}
+
+// Every count and number a synthesis multiplies out has a limit far above the shipped recipes; past
+// it the recipe is refused naming the member and the value (1e30 in an int member is undefined).
+TEST(SynthTest, CountsAndValuesPastTheirLimitsAreRejectedByNameAndValue) {
+  auto layers = [](size_t n, json layer = json::object()) { return json(std::vector<json>(n, layer)); };
+  const BadRecipe cases[] = {
+      {{{"layers", layers(65)}}, "\"layers\": 65 entries"},
+      {{{"layers", {{{"type", "partials"}, {"partials", layers(65)}}}}}, "\"partials\": 65 entries"},
+      {{{"layers", layers(8, {{"unison", {{"voices", 9}}}, {"repeat", {{"count", 4}}}})}}, "288 voices"},
+      {{{"layers", {{{"delay", 1e30}}}}}, "\"delay\" is 1e+30"},
+      {{{"layers", {{{"length", 601}}}}}, "\"length\" is 601"},
+      {{{"layers", {{{"envelope", {{"hold", 1e9}}}}}}}, "\"hold\" is 1e+09"},
+      {{{"layers", {{{"repeat", {{"interval", 1e300}}}}}}}, "\"interval\" is 1e+300"},
+      {{{"layers", {{{"repeat", {{"count", 1e30}}}}}}}, "\"count\": 1e+30 is out of range"},
+      {{{"layers", {{{"unison", {{"voices", 2147483648LL}}}}}}}, "\"voices\": 2147483648 is out of range"},
+      {{{"layers", {{{"filter", {{"slope", 1e30}}}}}}}, "\"slope\": 1e+30 is out of range"},
+      {{{"seed", 1e30}, {"layers", {json::object()}}}, "\"seed\": 1e+30 is out of range"},
+      {{{"layers", {{{"freq", 1e9}}}}}, "\"freq\" is 1e+09"},
+      {{{"layers", {{{"filter", {{"lfoRate", 1e6}}}}}}}, "\"lfoRate\" is 1e+06"},
+      {{{"layers", {{{"fm", {{"index", 1e20}}}}}}}, "\"index\" is 1e+20"},
+      {{{"layers", {{{"repeat", {{"pitchStep", 1e5}}}}}}}, "\"pitchStep\" is 100000"},
+      {{{"pitch", 1e300}, {"layers", {json::object()}}}, "\"pitch\" is 1e+300"},
+      {{{"echo", {{"time", 1e12}}}, {"layers", {json::object()}}}, "\"time\" is 1e+12"},
+      {{{"layers", {json::object()}}, {"variations", layers(65)}}, "\"variations\": 65 entries"},
+  };
+  for (const BadRecipe& c : cases) {
+    SCOPED_TRACE(c.recipe.dump().substr(0, 120));
+    try {
+      ParseSoundGroup(c.recipe);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.member), std::string::npos) << e.what();
+    }
+  }
+  // At the limits a recipe still reads: 64 layers, and 256 voices in all.
+  EXPECT_NO_THROW(ParseSoundRecipe({{"layers", layers(64)}}));
+  const json full = {{"layers", layers(8, {{"unison", {{"voices", 8}}}, {"repeat", {{"count", 4}}}})}};
+  EXPECT_EQ(ParseSoundRecipe(full).Voices(), 256);
+}
+
+TEST(SynthTest, TheTableSineIsQuietForPhasesWithoutACycle) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double phase : {std::nan(""), inf, -inf, 1e300, -1e300, 9.3e18})
+    EXPECT_EQ(engine::SynthSine(phase), 0.0f) << phase;
+  EXPECT_NEAR(engine::SynthSine(0.25), 1.0f, 1e-5f);
+  EXPECT_NEAR(engine::SynthSine(-0.75), 1.0f, 1e-5f);
+  EXPECT_NEAR(engine::SynthSine(1e12 + 0.25), 1.0f, 1e-3f);
+}
+
+TEST(SynthTest, AParallelLoopThatThrowsStopsItsHelpersAndThrowsOnTheCallingThread) {
+  for (int threads : {1, 4}) {
+    std::atomic<int> calls{0};
+    EXPECT_THROW(engine::SynthParallelFor(1000, threads,
+                                          [&](size_t i) {
+                                            ++calls;
+                                            if (i == 3) throw std::runtime_error("no memory");
+                                          }),
+                 std::runtime_error)
+        << threads;
+    EXPECT_LT(calls.load(), 1000) << "items after the failure are skipped";
   }
 }
 

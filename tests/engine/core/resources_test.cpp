@@ -1,8 +1,17 @@
-// Resources: records with defaults, malformed assets, refused names, and builders.
+// Resources: records with defaults, malformed assets, files that cannot be opened, the limits every
+// asset is held to, checked numbers, refused names, and builders.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -59,6 +68,160 @@ TEST_F(ResourcesTest, AMissingAssetIsNoneAndAMalformedOneLogsAndGivesTheDefaultR
   Write("Tuning/wrongType", R"({"lives": "many"})");
   EXPECT_EQ(Resources::Load<Tuning>("Tuning/wrongType")->lives, 3);
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "wrongType.json"));
+}
+
+// Every kind of fault inside the text: none of them may escape the loader (1e400 is nlohmann's
+// out_of_range, not a parse error), each is named with its file, and each is a broken asset.
+TEST_F(ResourcesTest, EveryFaultInTheTextIsABrokenAssetNamedInTheLogAndNeverThrows) {
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"parse", R"({"speed": 4.0,)", "not valid JSON"},
+      {"hugeNumber", R"({"speed": 1e400})", "not valid JSON"},
+      {"badUtf8", "{\"name\": \"\xff\xfe\"}", "not valid JSON"},
+      {"pastNumberLimit", R"({"lives": 1e30})", "the number 1e+30 is beyond"},
+      {"pastIntLimit", R"({"lives": 2147483648})", "the number 2147483648 is beyond"},
+      {"tooDeep", std::string(100, '[') + std::string(100, ']'), "nested deeper than 64"},
+      {"tooLarge", R"({"speed": 4.0})" + std::string(Resources::MAX_ASSET_BYTES, ' '), "is larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string name = std::string("Tuning/") + c.label;
+    Write(name, c.text);
+    engine::LogCapture capture;
+    engine::AssetReport report;
+    std::optional<nlohmann::json> json;
+    EXPECT_NO_THROW(json = Resources::LoadJson(name, &report));
+    EXPECT_FALSE(json.has_value());
+    EXPECT_EQ(report.status, engine::AssetStatus::Broken);
+    EXPECT_NE(report.message.find(std::string(c.label) + ".json"), std::string::npos) << report.message;
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, c.logged)) << report.message;
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, std::string(c.label) + ".json"));
+    // The record reader keeps what callers rely on (the default record), the checked one says broken.
+    std::optional<Tuning> record;
+    EXPECT_NO_THROW(record = Resources::Load<Tuning>(name));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->lives, 3);
+    EXPECT_EQ(record->speed, 1.5f);
+    report = {};
+    EXPECT_FALSE(Resources::LoadChecked<Tuning>(name, &report).has_value());
+    EXPECT_EQ(report.status, engine::AssetStatus::Broken);
+  }
+}
+
+TEST_F(ResourcesTest, AMissingAssetIsQuietAndADefaultRecordIsTellableFromAGoodOne) {
+  engine::LogCapture capture;
+  engine::AssetReport report;
+  EXPECT_FALSE(Resources::LoadChecked<Tuning>("Tuning/none", &report).has_value());
+  EXPECT_EQ(report.status, engine::AssetStatus::Missing);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0);
+  Write("Tuning/wrongType", R"({"lives": "many"})");
+  EXPECT_FALSE(Resources::LoadChecked<Tuning>("Tuning/wrongType", &report).has_value());
+  EXPECT_EQ(report.status, engine::AssetStatus::Broken);
+  EXPECT_NE(report.message.find("does not fit its record"), std::string::npos);
+  Write("Tuning/good", R"({"lives": 5})");
+  EXPECT_EQ(Resources::LoadChecked<Tuning>("Tuning/good", &report)->lives, 5);
+  EXPECT_TRUE(report.Loaded());
+}
+
+// Holds every descriptor the process may open until it goes: opening anything more fails with EMFILE.
+class DescriptorsExhausted {
+ public:
+  DescriptorsExhausted() {
+    getrlimit(RLIMIT_NOFILE, &m_saved);
+    rlimit low = m_saved;
+    low.rlim_cur = std::min<rlim_t>(m_saved.rlim_cur, 256);
+    setrlimit(RLIMIT_NOFILE, &low);
+    for (;;) {
+      std::FILE* f = std::fopen("/dev/null", "rb");
+      if (!f) break;
+      m_files.push_back(f);
+    }
+  }
+  ~DescriptorsExhausted() {
+    for (std::FILE* f : m_files) std::fclose(f);
+    setrlimit(RLIMIT_NOFILE, &m_saved);
+  }
+
+ private:
+  rlimit m_saved{};
+  std::vector<std::FILE*> m_files;
+};
+
+// A file that is there but cannot be opened is not "not valid JSON": the message says it could not
+// be opened, and why.
+TEST_F(ResourcesTest, AFileThatCannotBeOpenedSaysSoAndWhy) {
+  Write("Tuning/locked", R"({"lives": 5})");
+  fs::create_directories(m_root / "Tuning" / "folder.json");
+  Write("Tuning/crowded", R"({"lives": 5})");
+  struct Case {
+    const char* name;
+    const char* why;
+    std::function<void()> load;  // runs the load under the case's conditions
+  };
+  engine::AssetReport report;
+  std::optional<nlohmann::json> json;
+  auto load = [&](const char* name) { return [&, name] { json = Resources::LoadJson(name, &report); }; };
+  const Case cases[] = {
+      {"Tuning/folder", "Is a directory", load("Tuning/folder")},
+      {"Tuning/crowded", "Too many open files",
+       [&] {
+         DescriptorsExhausted exhausted;
+         json = Resources::LoadJson("Tuning/crowded", &report);
+       }},
+      {"Tuning/locked", "Permission denied",
+       [&] {
+         fs::permissions(m_root / "Tuning" / "locked.json", fs::perms::none);
+         json = Resources::LoadJson("Tuning/locked", &report);
+         fs::permissions(m_root / "Tuning" / "locked.json", fs::perms::owner_all);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.why) == "Permission denied" && geteuid() == 0) continue;  // root opens it anyway
+    engine::LogCapture capture;
+    c.load();
+    EXPECT_FALSE(json.has_value());
+    EXPECT_EQ(report.status, engine::AssetStatus::Unreadable);
+    EXPECT_NE(report.message.find("could not be opened: " + std::string(c.why)), std::string::npos) << report.message;
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, std::string(c.name) + ".json could not be opened"));
+    EXPECT_FALSE(capture.Contains("not valid JSON"));
+  }
+}
+
+// nlohmann's get<int> of 1e30 or of 3e9 is undefined behaviour; the checked conversion refuses them.
+TEST(AssetNumberTest, NumbersThatDoNotFitAreRefusedAndTheRestConvertAsGetDoes) {
+  struct Case {
+    const char* json;
+    bool fits;
+    int expected;
+  };
+  const Case cases[] = {
+      {"7", true, 7},           {"-7", true, -7},         {"3.9", true, 3},         {"-3.9", true, -3},
+      {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN}, {"2147483648", false, 0},
+      {"-2147483649", false, 0}, {"1e30", false, 0},       {"-1e30", false, 0},      {"18446744073709551615", false, 0},
+      {"2147483647.5", true, INT_MAX}, {"2147483648.0", false, 0}, {"\"5\"", false, 0}, {"null", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const nlohmann::json v = nlohmann::json::parse(c.json);
+    if (c.fits) {
+      EXPECT_EQ(engine::AssetNumber<int>(v, "count"), c.expected);
+    } else {
+      try {
+        engine::AssetNumber<int>(v, "count");
+        ADD_FAILURE() << "accepted";
+      } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("count: ", 0), 0u) << e.what();
+      }
+    }
+  }
+  EXPECT_THROW(engine::AssetNumber<float>(nlohmann::json(1e300), "size"), std::invalid_argument);
+  EXPECT_EQ(engine::AssetNumber<float>(nlohmann::json(0.5), "size"), 0.5f);
+  EXPECT_EQ(engine::AssetNumberOr(nlohmann::json::parse(R"({"a": null})"), "a", 4), 4);
 }
 
 TEST_F(ResourcesTest, NamesThatWouldLeaveTheAssetFolderAreRefused) {

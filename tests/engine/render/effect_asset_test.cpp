@@ -99,6 +99,54 @@ TEST(EffectAssetTest, FaultsAreRefusedWithAMessageNamingThem) {
   }
 }
 
+// Counts and numbers past their limits (or past what their field holds: 1e30 as an int is
+// undefined) are refused naming the value, in the asset and in each emitter's settings.
+TEST(EffectAssetTest, CountsAndNumbersPastTheirLimitsAreRefusedNamingTheValue) {
+  auto emitters = [](int n, const std::string& emitter = "{}") {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += (i ? "," : "") + emitter;
+    return R"({"emitters": [)" + list + "]}";
+  };
+  auto properties = [](int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + R"({"name": "p)" + std::to_string(i) + "\"}";
+    return R"({"properties": [)" + list + "]}";
+  };
+  struct Case {
+    std::string json;
+    const char* named;
+  };
+  const Case cases[] = {
+      {emitters(1, R"({"maxParticles": 100001})"), "maxParticles 100001 is more than 100000"},
+      {emitters(1, R"({"maxParticles": 1e30})"), "maxParticles: 1e+30 is out of range"},
+      {emitters(1, R"({"emissionRate": 1e30})"), "emissionRate 1e+30 is more than 100000"},
+      {emitters(1, R"({"bursts": [{"count": 1e30}]})"), "count: 1e+30 is out of range"},
+      {emitters(1, R"({"bursts": [{"count": 100001}]})"), "a burst of 100001 particles"},
+      {emitters(1, R"({"bursts": 7})"), "bursts is an array"},
+      {emitters(1, R"({"sortingOrder": 1e30})"), "sortingOrder: 1e+30 is out of range"},
+      {emitters(1, R"({"startSize": [0, 1e300]})"), "startSize: 1e+300 is out of range"},
+      {emitters(65), "65 emitters are more than 64"},
+      {emitters(2, R"({"maxParticles": 60000})"), "hold 120000 particles, more than 100000"},
+      {properties(65), "65 properties are more than 64"},
+      {R"({"emitters": [{}], "events": {"Go": [{"action": "burst", "emitter": 1e30}]}})", "emitter: 1e+30 is out of range"},
+      {R"({"properties": [{"name": "n", "kind": "int", "default": 1e30}]})", "property n: 1e+30 is out of range"},
+  };
+  for (const Case& c : cases) {
+    try {
+      (void)nlohmann::json::parse(c.json).get<EffectAsset>();
+      ADD_FAILURE() << "accepted " << c.json.substr(0, 120);
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(nlohmann::json::parse(R"({"emitters": [{}], "events": {"Go": [{"action": "burst", "count": 2147483647}]}})")
+                .get<EffectAsset>()
+                .FindEvent("Go")
+                ->front()
+                .count,
+            engine::ParticleSystem::MAX_BURST_COUNT);
+}
+
 TEST(EffectAssetTest, AMalformedFileGivesTheEmptyAssetAndAnErrorNamingIt) {
   const fs::path previous = engine::Resources::AssetRoot();
   const test_support::TempFolder temp("effect_asset");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -418,6 +419,49 @@ TEST(ParticleSystemTest, AbsurdCapsAndRatesAreCutNotObeyed) {
   ps->Play();
   e.Frame();
   EXPECT_EQ(ps->ParticleCount(), ParticleSystem::MAX_PARTICLES_LIMIT);
+}
+
+}  // namespace
+
+namespace {
+
+// Rates and bursts set in code (or scaled by an effect's properties) past any asset's limits: an
+// infinite rate keeps the buffer full frame after frame (its carry must not turn NaN and stop it),
+// NaN and negative rates emit nothing, and a burst is cut to what the buffer can hold.
+TEST(ParticleSystemTest, RatesAndBurstsBeyondReasonKeepEmittingWithinTheCap) {
+  struct Case {
+    const char* label;
+    float rate;
+    int expected;  // particles alive after many frames
+  };
+  const Case cases[] = {
+      {"infinite", std::numeric_limits<float>::infinity(), 10},
+      {"largest float", std::numeric_limits<float>::max(), 10},
+      {"NaN", std::nanf(""), 0},
+      {"negative", -5.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Engine e;
+    ParticleSystemSettings s;
+    s.emissionRate = c.rate;
+    s.maxParticles = 10;
+    s.startLifetime = 0.02f;  // dies within two frames, so only fresh emission keeps the count up
+    s.looping = true;
+    s.playOnAwake = false;
+    ParticleSystem* ps = MakeSystem(s);
+    ps->Play();
+    e.RunFrames(30);
+    EXPECT_EQ(ps->ParticleCount(), c.expected);
+  }
+  ParticleSystemSettings s = BurstOf(2147483647, 1.0f);
+  s.maxParticles = 50;
+  Engine e;
+  ParticleSystem* ps = MakeSystem(s);
+  EXPECT_EQ(ps->Settings().bursts.front().count, ParticleSystem::MAX_PARTICLES_LIMIT);
+  ps->Play();
+  e.Frame();
+  EXPECT_EQ(ps->ParticleCount(), 50);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -16,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "level/music/new_sound.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -233,6 +236,34 @@ TEST(SongManagerAssetTest, EveryZoneHasItsOwnSongAndEveryChartChordIsDefined) {
     hasDreamscape |= s.m_id == SongManager::DREAMSCAPE_SONG;
   }
   EXPECT_TRUE(hasNightwalk && hasDreamscape);
+}
+
+// One song that does not read leaves that song out (it plays as silence) and keeps the rest.
+TEST(SongManagerAssetTest, ABrokenSongIsLeftOutAndTheOthersLoad) {
+  namespace fs = std::filesystem;
+  test_support::TempFolder folder("broken_song");
+  const fs::path assets(ORBDREAM_ASSET_DIR);
+  fs::create_directories(folder / "Audio/Songs");
+  fs::copy_file(assets / "songManager.json", folder / "songManager.json");
+  fs::copy_file(assets / "Audio/chords.json", folder / "Audio/chords.json");
+  for (const auto& entry : fs::directory_iterator(assets / "Audio/Songs"))
+    fs::copy_file(entry.path(), folder / "Audio/Songs" / entry.path().filename());
+  std::ofstream(folder / "Audio/Songs/Tidepool.json", std::ios::trunc) << "{\"id\": \"Tidepool\", \"bpm\": 1e400}";
+  std::ofstream(folder / "Audio/Songs/Lullaby.json", std::ios::trunc) << "{\"id\": \"Lullaby\", \"sections\": [";
+  engine::Resources::SetAssetRoot(folder.Path());
+  engine::LogCapture log;
+
+  std::unique_ptr<SongManager> manager = SongManager::Load();
+  engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
+
+  ASSERT_NE(manager, nullptr);
+  std::set<std::string> ids;
+  for (const Song& song : manager->Songs()) ids.insert(song.m_id);
+  EXPECT_EQ(ids.size(), 6u);
+  EXPECT_FALSE(ids.count("Tidepool") || ids.count("Lullaby"));
+  EXPECT_TRUE(ids.count("Mossgrove") && ids.count("Nightwalk"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Audio/Songs/Tidepool is left out"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Audio/Songs/Lullaby is left out"));
 }
 
 }  // namespace

@@ -127,6 +127,40 @@ TEST_F(LocalisationTest, TheTablesPresentAreTheLanguages) {
   EXPECT_EQ(Localisation::GetLanguageCode(), "en");  // before anything is chosen
 }
 
+// A table that does not read is left out, logged naming its file: the game never sees an exception,
+// the other tables serve as before, and the left-out language's terms show their keys.
+TEST_F(LocalisationTest, ABrokenTableIsLoggedByFileAndLeftOutWhileTheOthersServe) {
+  const char* broken[] = {
+      R"({"code": "fr", "terms": {"GAME/HELLO": 1e400}})",      // a number nlohmann throws out_of_range for
+      R"({"code": "fr", "terms": {"GAME/HELLO": 5}})",           // a text that is a number
+      R"({"code": "fr", "terms": "none"})",
+      R"({"code": 7, "terms": {}})",
+      "{\"code\": \"fr\", \"terms\": {\"GAME/HELLO\": \"\xc3\x28\"}}",  // invalid UTF-8
+      R"({"code": "fr", "terms": {)",
+  };
+  for (const char* text : broken) {
+    SCOPED_TRACE(text);
+    Write("fr", text);
+    Localisation::Reset();
+    engine::LogCapture capture;
+    std::string hello;
+    EXPECT_NO_THROW(hello = Localisation::Localise("GAME/HELLO"));
+    EXPECT_EQ(hello, "Hello");
+    EXPECT_EQ(Localisation::GetAllLanguageCodes(), (std::vector<std::string>{"en", "rtl"}));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "fr.json"));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Localisation/fr is left out"));
+    EXPECT_NO_THROW(Localisation::SetLanguage("fr"));
+    EXPECT_EQ(Localisation::Localise("GAME/HELLO"), "GAME/HELLO");
+  }
+  // Even English: every term then shows its key, and the other languages still serve.
+  Write("fr", R"({"code": "fr", "terms": {"GAME/HELLO": "Bonjour"}})");
+  Write("en", R"({"code": "en", "terms": {"GAME/HELLO": 1e400}})");
+  Localisation::Reset();
+  EXPECT_EQ(Localisation::Localise("GAME/HELLO"), "GAME/HELLO");
+  Localisation::SetLanguage("fr");
+  EXPECT_EQ(Localisation::Localise("GAME/HELLO"), "Bonjour");
+}
+
 TEST_F(LocalisationTest, ACategoryListsItsOwnKeysOverEveryLanguage) {
   EXPECT_EQ(Localisation::GetTermsInCategory("QUOTES"),
             (std::vector<std::string>{"QUOTES/0", "QUOTES/1", "QUOTES/2"}));
