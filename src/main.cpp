@@ -72,7 +72,8 @@ constexpr const char* USAGE =
     "                      advances with the frames\n"
     "  --seed N            seed the random generator\n"
     "  --log FILE          also write the log to FILE\n"
-    "  --print-save        print every key of the save and its value as JSON, then exit\n"
+    "  --print-save        print every key of the save and its value as JSON, then exit; changes nothing\n"
+    "                      on disk (what cannot be read goes to stderr, and the exit code is 1)\n"
     "  --record-audio FILE write the game's sound to FILE as a 48 kHz stereo WAV\n"
     "  --audio-buffer N    the sound card's buffer in frames (default 512)\n"
     "  --window WxH        the window's size in screen points (default 540x960, portrait)\n"
@@ -210,10 +211,13 @@ std::string DefaultDataDir() {
   return "orbdream-data";
 }
 
+// Prints what the save holds without changing anything on disk; what could not be read goes to
+// stderr and makes the exit code 1. A missing save prints {}.
 int PrintSave(const std::string& dataDir) {
-  auto store = engine::PreferenceStore::OpenFile(dataDir);
-  std::cout << store->ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  return 0;
+  const engine::PreferenceStore::Snapshot snapshot = engine::PreferenceStore::ReadOnlySnapshot(dataDir);
+  std::cout << snapshot.ToJson().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  for (const std::string& problem : snapshot.problems) std::cerr << "orbdream: --print-save: " << problem << "\n";
+  return snapshot.problems.empty() ? 0 : 1;
 }
 
 // The median and 99th percentile of the frames after loading (the first two seconds are skipped).

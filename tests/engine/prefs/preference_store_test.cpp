@@ -1,21 +1,23 @@
 // Tests of the preference store: values surviving a reopen, defaults, buffered writes reaching the
-// file in one transaction, deletes, bad files moved aside and failed flushes keeping their changes.
+// file in one transaction, deletes, bad files moved aside and failed flushes keeping their changes,
+// full disks, missing descriptors and read-only saves leaving the file as it is, and files set
+// aside earlier coming back.
 #include "engine/prefs/preference_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <variant>
@@ -24,7 +26,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "support/temp_folder.h"
+#include "engine/prefs/fault_vfs.h"
+#include "engine/prefs/prefs_test_files.h"
 
 namespace engine {
 namespace {
@@ -33,82 +36,14 @@ namespace fs = std::filesystem;
 using Value = std::variant<int, float, std::string>;
 using nlohmann::json;
 
-// A fresh folder under the system temp folder for one test, removed afterwards.
-class TempDir {
- public:
-  std::string Path() const { return m_folder.Path().string(); }
-  std::string File(const std::string& name) const { return (m_folder / name).string(); }
-  std::string Prefs() const { return File("prefs.sqlite"); }
+using test::Garbage;
+using test::OtherConnection;
+using test::ReadBytes;
+using test::Rows;
+using test::TempDir;
+using test::WriteBytes;
 
- private:
-  test_support::TempFolder m_folder{"prefs"};
-};
-
-// A second connection onto a store's file: what another reader (or writer) of the file sees.
-class OtherConnection {
- public:
-  explicit OtherConnection(const std::string& path) {
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
-    sqlite3_busy_timeout(m_db, 2000);
-  }
-  ~OtherConnection() { sqlite3_close_v2(m_db); }
-  OtherConnection(const OtherConnection&) = delete;
-  OtherConnection& operator=(const OtherConnection&) = delete;
-
-  void Exec(const std::string& sql) {
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << sql << ": " << (error ? error : "");
-    sqlite3_free(error);
-  }
-
-  // Every row of a query, each column as text ("NULL" for null).
-  std::vector<std::vector<std::string>> Rows(const std::string& sql) {
-    std::vector<std::vector<std::string>> rows;
-    sqlite3_stmt* statement = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(m_db);
-    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-      std::vector<std::string>& row = rows.emplace_back();
-      for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-        row.emplace_back(text ? std::string(text, sqlite3_column_bytes(statement, c)) : "NULL");
-      }
-    }
-    sqlite3_finalize(statement);
-    return rows;
-  }
-
- private:
-  sqlite3* m_db = nullptr;
-};
-
-using Rows = std::vector<std::vector<std::string>>;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string Garbage(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
-
-// Names of the files a bad prefs.sqlite was moved to (not their -wal/-shm companions).
-std::vector<std::string> AsideFiles(const TempDir& dir) {
-  static const std::regex kAside(R"(prefs\.sqlite\.corrupt-\d{8}T\d{6}Z(-\d+)?)");
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.Path())) {
-    const std::string name = entry.path().filename().string();
-    if (std::regex_match(name, kAside)) names.push_back(entry.path().string());
-  }
-  return names;
-}
+std::vector<std::string> AsideFiles(const TempDir& dir) { return test::AsideFiles(dir.Path()); }
 
 // Which kind the store answers for a key, and with what; nothing when no getter does. The
 // sentinels are values no table below stores.
@@ -424,6 +359,349 @@ TEST(PreferenceStoreTest, ToJsonListsCurrentValuesByKey) {
   EXPECT_TRUE(store->Flush());
   EXPECT_EQ(store->Path(), "");
   EXPECT_EQ(store->ToJson().dump(), R"({"alpha":"a","mid":0.1,"zeta":1})") << "flushing keeps the values";
+}
+
+// The save most tests below start from, written by the store and closed as the game closes it.
+const json kSaved = {{"coins", 7}, {"name", "ada"}, {"volume", 0.5}};
+
+void WriteSave(const std::string& folder, const json& values) {
+  auto store = PreferenceStore::OpenFile(folder);
+  for (const auto& [key, value] : values.items()) {
+    if (value.is_number_integer()) store->SetInt(key, value.get<int>());
+    else if (value.is_number()) store->SetFloat(key, value.get<float>());
+    else store->SetString(key, value.get<std::string>());
+  }
+  ASSERT_TRUE(store->Flush());
+}
+
+json With(json values, const json& more) {
+  values.update(more);
+  return values;
+}
+
+std::string LogText(const LogCapture& capture) {
+  std::string text;
+  for (const LogLine& line : capture.Lines())
+    text += "[" + std::to_string(static_cast<int>(line.level)) + "] " + line.message + "\n";
+  return text;
+}
+
+TEST(PreferenceStoreTest, TemporaryFailureOnOpenKeepsTheFileAndEveryFlushTriesAgain) {
+  struct Case {
+    const char* name;
+    test::Fault fault;
+    bool readable;        // whether the save can still be read while the fault lasts
+    const char* message;  // what SQLite says
+  };
+  const Case cases[] = {
+      {"full disk", test::Fault::FullDisk, true, "disk I/O error"},
+      {"no file descriptors left", test::Fault::NoDescriptors, false, "unable to open database file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSave(dir.Path(), kSaved);
+    const test::FileBytes bytes{ReadBytes(dir.Prefs())};
+    test::FaultVfs vfs;
+    vfs.Set(c.fault);
+    LogCapture capture;
+
+    auto store = PreferenceStore::OpenFile(dir.Path());
+
+    EXPECT_TRUE(AsideFiles(dir).empty());
+    EXPECT_EQ(test::FileBytes{ReadBytes(dir.Prefs())}, bytes);
+    EXPECT_FALSE(store->HasFile());
+    EXPECT_FALSE(store->CanSave());
+    EXPECT_FALSE(store->IsReadOnly());
+    EXPECT_EQ(store->ToJson(), c.readable ? kSaved : json::object());
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, c.message)) << LogText(capture);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, dir.Prefs())) << LogText(capture);
+    store->SetInt("stars", 3);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(store->Flush()) << "flush " << i;
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1) << "retries are quiet\n" << LogText(capture);
+    EXPECT_EQ(test::FileBytes{ReadBytes(dir.Prefs())}, bytes);
+
+    vfs.Set(test::Fault::None);
+    if (!c.readable) {
+      // The game started from defaults: writing them now would replace the save, so it stays as
+      // it is for the next start.
+      EXPECT_FALSE(store->Flush());
+      EXPECT_FALSE(store->CanSave());
+      store.reset();
+      EXPECT_EQ(test::FileBytes{ReadBytes(dir.Prefs())}, bytes);
+      EXPECT_EQ(PreferenceStore::OpenFile(dir.Path())->ToJson(), kSaved);
+      EXPECT_TRUE(AsideFiles(dir).empty());
+      continue;
+    }
+    EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(store->HasFile());
+    EXPECT_TRUE(store->CanSave());
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, dir.Prefs())) << "the recovery is logged\n" << LogText(capture);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    // The file's rows come back under what changed meanwhile.
+    EXPECT_EQ(store->ToJson(), With(kSaved, {{"stars", 3}}));
+    store.reset();
+    EXPECT_EQ(PreferenceStore::OpenFile(dir.Path())->ToJson(), With(kSaved, {{"stars", 3}}));
+    EXPECT_TRUE(AsideFiles(dir).empty());
+  }
+}
+
+TEST(PreferenceStoreTest, DiskFullAtAFlushAndStillFullAtTheNextStartLosesNothing) {
+  TempDir dir;
+  WriteSave(dir.Path(), kSaved);
+  test::FaultVfs vfs;
+  {
+    auto store = PreferenceStore::OpenFile(dir.Path());
+    ASSERT_TRUE(store->HasFile());
+    vfs.Set(test::Fault::FullDisk);
+    store->SetInt("coins", 8);
+    EXPECT_FALSE(store->Flush());
+  }  // closed while the disk is full
+  LogCapture capture;
+  auto store = PreferenceStore::OpenFile(dir.Path());
+  EXPECT_TRUE(AsideFiles(dir).empty()) << LogText(capture);
+  EXPECT_EQ(store->ToJson(), kSaved) << "the last save that reached the file";
+  store->SetInt("coins", 9);
+  EXPECT_FALSE(store->Flush());
+  vfs.Set(test::Fault::None);
+  EXPECT_TRUE(store->Flush());
+  store.reset();
+  EXPECT_EQ(PreferenceStore::OpenFile(dir.Path())->ToJson(), With(kSaved, {{"coins", 9}}));
+}
+
+// The real limits, set in a forked child so that the test process keeps its own.
+TEST(PreferenceStoreTest, ProcessLimitsOnOpenAreNotCorruption) {
+  struct Case {
+    const char* name;
+    int resource;
+    std::function<rlim_t()> limit;
+    bool readable;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no file descriptors left", RLIMIT_NOFILE,
+       [] {
+         const int lowestFree = ::dup(0);  // every lower number is taken
+         ::close(lowestFree);
+         return static_cast<rlim_t>(lowestFree);
+       },
+       false, "unable to open database file"},
+      // Writes past 16 KiB fail (EFBIG) as on a full disk: the file itself is smaller, the -shm is not.
+      {"file size limit", RLIMIT_FSIZE, [] { return static_cast<rlim_t>(16384); }, true, "disk I/O error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteSave(dir.Path(), kSaved);
+    ASSERT_LT(ReadBytes(dir.Prefs()).size(), 16384u);
+    const std::string failure = test::InChild([&]() -> std::string {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit normal{};
+      ::getrlimit(c.resource, &normal);
+      rlimit low = normal;
+      low.rlim_cur = c.limit();
+      if (::setrlimit(c.resource, &low) != 0) return "could not set the limit";
+      LogCapture capture;
+      auto store = PreferenceStore::OpenFile(dir.Path());
+      if (store->HasFile()) return "the file opened for writing in spite of the limit";
+      const json wanted = c.readable ? kSaved : json::object();
+      if (store->ToJson() != wanted) return "read " + store->ToJson().dump() + " under the limit";
+      if (!capture.Contains(LogLevel::Error, c.message))
+        return "no error saying " + std::string(c.message) + "\n" + LogText(capture);
+      store->SetInt("stars", 3);
+      if (store->Flush()) return "a flush under the limit reported success";
+      ::setrlimit(c.resource, &normal);
+      // A save never read stays as it is: this session started from defaults.
+      if (!c.readable) return store->Flush() ? "a save that was never read was written over" : "";
+      if (!store->Flush()) return "the flush after the limit was lifted failed\n" + LogText(capture);
+      if (store->ToJson() != With(kSaved, {{"stars", 3}})) return "after the limit: " + store->ToJson().dump();
+      return "";
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(AsideFiles(dir).empty());
+    EXPECT_EQ(PreferenceStore::OpenFile(dir.Path())->ToJson(), c.readable ? With(kSaved, {{"stars", 3}}) : kSaved);
+  }
+}
+
+// Restores a path's permission bits when it goes.
+class PermissionsScope {
+ public:
+  PermissionsScope(const std::string& path, fs::perms perms) : m_path(path), m_old(fs::status(path).permissions()) {
+    fs::permissions(path, perms);
+  }
+  ~PermissionsScope() { fs::permissions(m_path, m_old); }
+  PermissionsScope(const PermissionsScope&) = delete;
+  PermissionsScope& operator=(const PermissionsScope&) = delete;
+
+ private:
+  std::string m_path;
+  fs::perms m_old;
+};
+
+constexpr fs::perms kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadOnlyFolder =
+    kReadOnlyFile | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
+// Makes a save read-only; the function it returns makes it writable again.
+using ReadOnlyLock = std::function<std::function<void()>(test::FaultVfs&, const TempDir&)>;
+
+// A read-only save loads, whichever -wal state it is in, says once that nothing will be kept, makes
+// and changes nothing, and is written again as soon as it can be.
+void ExpectReadOnlySaveLoads(const char* how, const ReadOnlyLock& lock) {
+  const json inFile = {{"coins", 7}, {"name", "ada"}};
+  const json inWal = {{"stars", 3}};
+  for (test::WalState state : {test::WalState::Clean, test::WalState::WalAndShm, test::WalState::WalOnly}) {
+    SCOPED_TRACE(std::string(how) + ", " + test::Name(state));
+    TempDir dir;
+    test::WriteSaveFile(dir.Prefs(), inFile, inWal, state);
+    const json saved = With(inFile, inWal);
+    const auto before = test::FolderContentsButShm(dir.Path());
+    test::FaultVfs vfs;
+    std::function<void()> unlock = lock(vfs, dir);
+    LogCapture capture;
+
+    auto store = PreferenceStore::OpenFile(dir.Path());
+
+    EXPECT_EQ(store->ToJson(), saved);
+    EXPECT_TRUE(store->IsReadOnly());
+    EXPECT_FALSE(store->HasFile());
+    EXPECT_FALSE(store->CanSave());
+    store->SetInt("coins", 8);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(store->Flush()) << "flush " << i;
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1) << LogText(capture);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "progress will not be kept this session")) << LogText(capture);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, dir.Prefs()));
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0) << LogText(capture);
+    EXPECT_EQ(test::FolderContentsButShm(dir.Path()), before) << "nothing made, moved or changed";
+
+    unlock();
+    EXPECT_TRUE(store->Flush()) << LogText(capture);
+    EXPECT_FALSE(store->IsReadOnly());
+    store.reset();
+    EXPECT_EQ(PreferenceStore::OpenFile(dir.Path())->ToJson(), With(saved, {{"coins", 8}}));
+  }
+}
+
+// Through the failing VFS, so that it holds for root too.
+TEST(PreferenceStoreTest, ReadOnlyFileOrFolderStillLoadsTheSaveAndSaysSoOnce) {
+  const std::pair<const char*, test::Fault> faults[] = {
+      {"file opened read-only", test::Fault::ReadOnlyFiles},
+      {"folder where nothing can be made", test::Fault::ReadOnlyFolder},
+  };
+  for (const auto& [how, fault] : faults) {
+    ExpectReadOnlySaveLoads(how, [fault = fault](test::FaultVfs& vfs, const TempDir&) -> std::function<void()> {
+      vfs.Set(fault);
+      return [&vfs] { vfs.Set(test::Fault::None); };
+    });
+  }
+}
+
+TEST(PreferenceStoreTest, ReadOnlyPermissionBitsStillLoadTheSaveAndSaySoOnce) {
+  if (test::IgnoresPermissions()) GTEST_SKIP() << "running as root, whom permission bits do not stop";
+  ExpectReadOnlySaveLoads("file mode 0444", [](test::FaultVfs&, const TempDir& dir) -> std::function<void()> {
+    auto scope = std::make_shared<PermissionsScope>(dir.Prefs(), kReadOnlyFile);
+    return [scope]() mutable { scope.reset(); };
+  });
+  ExpectReadOnlySaveLoads("folder mode 0555 and its files 0444",
+                          [](test::FaultVfs&, const TempDir& dir) -> std::function<void()> {
+                            auto scopes = std::make_shared<std::vector<std::unique_ptr<PermissionsScope>>>();
+                            for (const auto& [name, bytes] : test::FolderContents(dir.Path())) {
+                              scopes->push_back(std::make_unique<PermissionsScope>(dir.File(name), kReadOnlyFile));
+                            }
+                            scopes->push_back(std::make_unique<PermissionsScope>(dir.Path(), kReadOnlyFolder));
+                            return [scopes] { scopes->clear(); };
+                          });
+}
+
+TEST(PreferenceStoreTest, ReadOnlyFolderWithoutASaveMakesNothing) {
+  if (test::IgnoresPermissions()) GTEST_SKIP() << "running as root, whom permission bits do not stop";
+  TempDir dir;
+  const std::string folder = dir.File("data");
+  fs::create_directory(folder);
+  {
+    PermissionsScope readOnly(folder, kReadOnlyFolder);
+    LogCapture capture;
+    auto store = PreferenceStore::OpenFile(folder);
+    EXPECT_TRUE(store->IsReadOnly());
+    EXPECT_EQ(store->ToJson(), json::object());
+    store->SetInt("coins", 4);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->Flush());
+    EXPECT_EQ(capture.Lines().size(), 1u) << LogText(capture);
+    EXPECT_TRUE(capture.Contains("progress will not be kept this session")) << LogText(capture);
+    EXPECT_TRUE(test::FolderContents(folder).empty());
+    store.reset();
+  }
+  EXPECT_EQ(PreferenceStore::OpenFile(folder)->ToJson(), json::object());
+}
+
+TEST(PreferenceStoreTest, EmptyStoreRecoversTheNewestReadableFileSetAsideEarlier) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> live;  // what prefs.sqlite is
+  };
+  const Case cases[] = {
+      {"no file", [](const TempDir&) {}},
+      {"a file with no rows",
+       [](const TempDir& dir) {
+         test::WriteSaveFile(dir.Prefs(), json::object(), json::object(), test::WalState::Clean);
+       }},
+      // Set aside now, so the newest of all, and unreadable.
+      {"a file that is not a database", [](const TempDir& dir) { WriteBytes(dir.Prefs(), Garbage(3000, 5)); }},
+  };
+  const std::string oldest = "prefs.sqlite.corrupt-20240105T101010Z";
+  const std::string newestReadable = "prefs.sqlite.corrupt-20240302T080000Z";  // its rows only in its -wal
+  const std::string newerNotADatabase = "prefs.sqlite.corrupt-20240302T080000Z-2";
+  const std::string newerWrongTable = "prefs.sqlite.corrupt-20240302T080000Z-10";
+  const json recovered = {{"coins", 5}, {"name", "ada"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    test::WriteSaveFile(dir.File(oldest), {{"coins", 1}}, json::object(), test::WalState::Clean);
+    test::WriteSaveFile(dir.File(newestReadable), json::object(), recovered, test::WalState::WalOnly);
+    WriteBytes(dir.File(newerNotADatabase), Garbage(4096, 6));
+    {
+      OtherConnection wrong(dir.File(newerWrongTable));
+      wrong.Exec("CREATE TABLE prefs (key TEXT, value TEXT); INSERT INTO prefs VALUES ('coins', '9')");
+    }
+    const auto asideBefore = test::FolderContents(dir.Path());
+    c.live(dir);
+    LogCapture capture;
+
+    auto store = PreferenceStore::OpenFile(dir.Path());
+
+    EXPECT_EQ(store->ToJson(), recovered);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, dir.File(newestReadable))) << LogText(capture);
+    for (const auto& [name, bytes] : asideBefore) {
+      EXPECT_EQ(test::FileBytes{ReadBytes(dir.File(name))}, bytes) << name << " is kept as it was";
+    }
+    EXPECT_FALSE(fs::exists(dir.File(newestReadable) + "-shm")) << "reading it made nothing beside it";
+    ASSERT_TRUE(store->Flush());
+    store.reset();
+    capture.Clear();
+    EXPECT_EQ(PreferenceStore::OpenFile(dir.Path())->ToJson(), recovered);
+    EXPECT_FALSE(capture.Contains("recovered")) << "the live file holds them now";
+  }
+}
+
+// This SQLite reads names starting "file:" as URIs, where '?' starts options: the store must open
+// the file the folder's name says, whatever the name.
+TEST(PreferenceStoreTest, DataFolderNamesAreNeverReadAsOptions) {
+  TempDir dir;
+  struct WorkingFolder {
+    const fs::path previous = fs::current_path();
+    explicit WorkingFolder(const std::string& path) { fs::current_path(path); }
+    ~WorkingFolder() { fs::current_path(previous); }
+  } inDir(dir.Path());
+  const std::string folder = "file:" + dir.File("save") + "?mode=memory#x%41";
+  {
+    auto store = PreferenceStore::OpenFile(folder);
+    store->SetInt("coins", 12);
+    EXPECT_TRUE(store->Flush());
+  }
+  EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "prefs.sqlite"));
+  EXPECT_FALSE(fs::exists(dir.File("save")));
+  EXPECT_EQ(PreferenceStore::OpenFile(folder)->GetInt("coins"), 12);
 }
 
 }  // namespace
