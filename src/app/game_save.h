@@ -2,11 +2,14 @@
 // their own keys, and an explicit flush.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "app/corrupt_record.h"
 
 namespace engine {
 class PreferenceStore;
@@ -20,11 +23,29 @@ class IGameSave {
   virtual ~IGameSave() = default;
   virtual std::string GetStringValue(const std::string& key) = 0;
   virtual void SetStringValue(const std::string& key, const std::string& value) = 0;
+  virtual bool HasKey(const std::string& key) = 0;
+  // Flushes to storage; false when the write failed (values stay pending).
+  virtual bool ForceWrite() = 0;
 
-  // The stored text of `key` read into a new record; a missing or unreadable text gives defaults.
+  // The stored text of `key` read into a new record. A missing text gives defaults; so does a text
+  // that does not read, after it has been kept aside (ReadStored).
   template <typename T>
   T LoadFromJsonOrNewString(const std::string& key) {
-    return LoadJsonOrNew<T>(GetStringValue(key));
+    return ReadStored<T>(key).value_or(T{});
+  }
+  // The record stored under `key`; none when nothing is stored, and none when the text does not
+  // read as a T: then the text is copied under a side key and the error logged with the key
+  // (CorruptRecord::KeepAside), so the next save of the record cannot destroy it.
+  template <typename T>
+  std::optional<T> ReadStored(const std::string& key, const CorruptRecord::Wording& wording = {}) {
+    const std::string text = GetStringValue(key);
+    if (text.empty()) return std::nullopt;
+    try {
+      return nlohmann::ordered_json::parse(text).get<T>();
+    } catch (const std::exception& e) {
+      CorruptRecord::KeepAside(*this, key, text, e.what(), wording);
+      return std::nullopt;
+    }
   }
   // The record's fields, by name, in declaration order.
   template <typename T>
@@ -33,16 +54,19 @@ class IGameSave {
     SetStringValue(key, j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   }
 
+  // `json` read into a new record, or defaults when it is empty or does not read. For text that
+  // is not a stored record (nothing to keep aside); stored records go through ReadStored.
   template <typename T>
   static T LoadJsonOrNew(const std::string& json) {
     if (json.empty()) return T{};
     try {
       return nlohmann::ordered_json::parse(json).get<T>();
     } catch (const std::exception&) {
-      return T{};  // unreadable text starts the record afresh, silently
+      return T{};
     }
   }
-  // The record stored under `key`, or none when the key is empty or the text does not fit.
+  // The record stored under `key`, or none when the key is empty or the text does not fit. Only
+  // looks: nothing is logged or kept aside.
   template <typename T>
   std::optional<T> GetJson(const std::string& key) {
     std::string json = GetStringValue(key);
@@ -70,9 +94,9 @@ class GameSave : public IGameSave {
   std::string GetStringValue(const std::string& key) override;
   void SetStringValue(const std::string& key, const std::string& value) override;
   void AdjustIntValue(const std::string& key, int delta);
-  bool HasKey(const std::string& key);
+  bool HasKey(const std::string& key) override;
   // Flushes the preference store to storage; false when the write failed (values stay pending).
-  bool ForceWrite();
+  bool ForceWrite() override;
   void ClearSave();
 
   engine::PreferenceStore* Store() const { return m_store; }

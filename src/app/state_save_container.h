@@ -36,7 +36,12 @@ class StateSaveContainer : public IStateSaveContainer {
   StateSaveContainer(const StateSaveContainer&) = delete;
   StateSaveContainer& operator=(const StateSaveContainer&) = delete;
 
-  void LoadState() { m_state = m_gameSave->template LoadFromJsonOrNewString<T>(m_key); }
+  // A missing or unreadable text gives defaults (an unreadable one is kept aside first, see
+  // IGameSave::ReadStored); then OnStateLoaded may refuse values that read but cannot be right.
+  void LoadState() {
+    m_state = m_gameSave->template LoadFromJsonOrNewString<T>(m_key);
+    OnStateLoaded();
+  }
   void SaveState() override {
     if (!m_key.empty()) m_gameSave->SetJsonStringValue(m_key, m_state);
   }
@@ -70,6 +75,9 @@ class StateSaveContainer : public IStateSaveContainer {
   }
 
  protected:
+  // After every LoadState: where a record refuses or clamps stored values (logging each).
+  virtual void OnStateLoaded() {}
+
   IGameSave* m_gameSave;
   std::string m_key;
   T m_state{};

@@ -22,6 +22,9 @@ constexpr int64_t MIN_MARK_MILLIS = -ExtensionsTime::EPOCH_START.ticks / DateTim
 constexpr int64_t MAX_MARK_MILLIS =
     (MAX_DATE_TICKS - ExtensionsTime::EPOCH_START.ticks) / DateTime::TICKS_PER_MILLISECOND;
 
+// A saved mark further ahead of the device clock than this is wrong, not a clock turned back.
+constexpr int64_t MAX_MARK_AHEAD_MILLIS = 24 * 60 * 60 * 1000;
+
 int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 }  // namespace
@@ -36,6 +39,7 @@ void TimeManager::Init() {
   m_slomo.Init();
   LoadState();
   DropUnreadableMark();
+  LowerMarkFarAhead();
   m_seen.reset();
   m_behindAnchor.reset();
   const DateTime now = NowAntiTamper();
@@ -114,6 +118,17 @@ void TimeManager::DropUnreadableMark() {
   if (mark >= MIN_MARK_MILLIS && mark <= MAX_MARK_MILLIS) return;
   Logging::LogWarning("Saved time mark " + std::to_string(mark) + " is out of range; starting it afresh");
   m_state.m_latestSeenMillis = 0;
+}
+
+void TimeManager::LowerMarkFarAhead() {
+  if (HasTrustedTime()) return;
+  const int64_t device = ExtensionsTime::ToJsMillis(NowSystem());
+  const int64_t mark = m_state.m_latestSeenMillis;
+  if (mark - device <= MAX_MARK_AHEAD_MILLIS) return;
+  Logging::LogWarning("Saved time mark " + std::to_string(mark) + " is " + std::to_string((mark - device) / 1000) +
+                      " s ahead of the device clock (" + std::to_string(device) +
+                      "), more than a day: taken as wrong and lowered to the device clock");
+  m_state.m_latestSeenMillis = device;
 }
 
 int TimeManager::WholeSecondsFromEpoch(DateTime time) {

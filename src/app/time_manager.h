@@ -13,7 +13,10 @@
 // mark rises with the trusted time every frame and never falls; the record is written on every
 // tick, on SaveState and on returning to the app. So timers keep running, but turning the clock
 // back (or back and forward again) gains the player nothing. There is no network time source:
-// HasTrustedTime is false, and a clock turned forward cannot be told from time passing.
+// HasTrustedTime is false, and a clock turned forward cannot be told from time passing. Without
+// one, a saved mark more than a day ahead of the device clock at Init is taken as wrong (a clock
+// once set far ahead would otherwise hold time still until the device caught up, for years): it is
+// lowered to the device clock, with a warning. A mark less than a day ahead holds as above.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +55,9 @@ class TimeManager : public StateSaveContainer<TimeManagerTimeState>, public ITim
   // the engine's engine::Time::RealtimeSinceStartup (tests pass their own).
   TimeManager(std::string saveKey, IGameSave* gameSave, RealSecondsSource realSeconds = {});
 
-  // Initialises the slow-motion control, loads the record, sets the counters from the current
-  // trusted time and runs one UpdateTime.
+  // Initialises the slow-motion control, loads the record (lowering a mark more than a day ahead
+  // of the device clock to it), sets the counters from the current trusted time and runs one
+  // UpdateTime.
   void Init();
   // Once a frame: raises OnSecond when the trusted time's seconds component (0-59) differs from
   // the previous frame's, refreshes the counters, then updates the slow-motion time scale.
@@ -108,6 +112,7 @@ class TimeManager : public StateSaveContainer<TimeManagerTimeState>, public ITim
   engine::DateTime TrustedAt(engine::DateTime device) const;
   void RaiseMark(engine::DateTime trusted);
   void DropUnreadableMark();
+  void LowerMarkFarAhead();
   static int WholeSecondsFromEpoch(engine::DateTime time);
   static int64_t WholeMillisFromEpoch(engine::DateTime time);
 

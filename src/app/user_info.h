@@ -27,7 +27,16 @@ class UserInfo : public StateSaveContainer<UserInfoUserInfoData> {
   // Loads the record; on a first start makes the id and takes `currentVersion` as the first
   // version and as already seen in what's new. Then `currentVersion` becomes the last played
   // version. Nothing is written here: the record goes out with the next application save.
+  // A stored text that does not read (kept aside by the load) is not a first start when an id can
+  // still be read from it (Salvage): that id is kept, with a warning. Only when none can be is a
+  // new id made, and that is logged as an error.
   void Init(int currentVersion);
+
+  // What can still be read of a stored text: when it parses as an object, its string "guid" and
+  // its int version members; otherwise (or when that gives no guid) the first run shaped like a
+  // UUID (8-4-4-4-12 hexadecimal digits) anywhere in the text, as it stands. An empty guid when
+  // there is none; members that do not read keep their defaults.
+  static UserInfoData Salvage(const std::string& text);
 
   bool IsFirstPlay() const { return m_prevLastPlayedVersion == NEVER_PLAYED; }
   // The version differs from the one of the previous start (also true on a first start).
@@ -48,6 +57,8 @@ class UserInfo : public StateSaveContainer<UserInfoUserInfoData> {
   int LastViewedWhatsNew() const { return m_state.lastViewedWhatsNew; }
 
  private:
+  void RecoverId(const std::string& stored);
+
   int m_prevLastPlayedVersion = NEVER_PLAYED;  // last played version stored before this start
 };
 

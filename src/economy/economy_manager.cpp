@@ -4,9 +4,11 @@
 
 #include <utility>
 
+#include "app/corrupt_record.h"
 #include "app/extensions_time.h"
 #include "app/feature_manager.h"
 #include "app/game_feature_event_types.h"
+#include "app/logging.h"
 #include "app/time_manager.h"
 #include "app/user_info.h"
 #include "economy/inventory.h"
@@ -16,10 +18,10 @@
 #include "services/onboarding_manager.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
-#include "app/logging.h"
 
 namespace {
 using Events = Qel::GameFeatureEventTypes;
+constexpr int64_t MILLIS_PER_DAY = 24 * 60 * 60 * 1000;
 
 template <typename T>
 void ReadMember(const nlohmann::json& j, const char* name, T& field) {
@@ -84,6 +86,7 @@ void EconomyManager::Init() {
   StopListening();  // a second Init re-joins rather than doubling every subscription
   ResolveDependencies();
   LoadState();
+  RefuseUnsaneState();
   m_currencyHandler = m_inventory->OnCurrenciesUpdated.Add(this, &EconomyManager::OnCurrencyUpdated);
   InitUnlockOrder();
   m_economyRemoteConfig.InitRemoteConfig(m_deps.featureManager);
@@ -94,6 +97,35 @@ void EconomyManager::Init() {
   ApplyEnergyReplenish();
   if (m_state.prizes.empty() || !m_state.prizes.front().HasPrize()) RefreshPrizes();
   ListenForNotifications();
+}
+
+// A stored time before 1970 or more than a day ahead of now cannot be right: play never makes one
+// (a day ahead only comes from a device clock once set far ahead), and such values overflow the
+// date arithmetic. A refill clock ahead of now would also hold the refill back until now caught up.
+void EconomyManager::RefuseUnsaneState() {
+  if (m_state.numRepeatLevels < 0) {
+    Qel::CorruptRecord::LogUnsaneValue(m_key, "numRepeatLevels", std::to_string(m_state.numRepeatLevels),
+                                       "is a negative count", "0");
+    m_state.numRepeatLevels = 0;
+  }
+  const int64_t now = NowMillis();
+  RefuseUnsaneTime("lastEnergyAwardedMillis", m_state.lastEnergyAwardedMillis, now, now);
+  RefuseUnsaneTime("lastLevelCompleteMillis", m_state.lastLevelCompleteMillis, now, 0);
+}
+
+void EconomyManager::RefuseUnsaneTime(const char* field, int64_t& millis, int64_t now, int64_t replacement) const {
+  const bool ahead = millis > now + MILLIS_PER_DAY;
+  if (millis >= 0 && !ahead) return;
+  Qel::CorruptRecord::LogUnsaneValue(
+      m_key, field, std::to_string(millis),
+      ahead ? "is more than a day ahead of now (" + std::to_string(now) + ")" : std::string("is before 1970"),
+      std::to_string(replacement));
+  millis = replacement;
+}
+
+void EconomyManager::SavePaid() {
+  SaveState();
+  m_inventory->SaveNow();
 }
 
 void EconomyManager::StopListening() {
@@ -204,4 +236,5 @@ void EconomyManager::ApplyNewEnergyCap(int oldCap, int energyBefore) {
     m_followingNewCap = false;
   }
   if (energyBefore >= oldCap && energyBefore + change < newCap) RestartRefillClock();
+  if (change != 0) SavePaid();
 }

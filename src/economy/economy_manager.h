@@ -107,9 +107,11 @@ class EconomyManager : public Qel::StateSaveContainerSO<PrizeStateData> {
   // notification is registered at Init, otherwise on "OnNotificationsReady".
   void SetNotificationRegistrar(NotificationRegistrar registrar) { m_notificationRegistrar = std::move(registrar); }
 
-  // The load step: reads the saved state, follows the energy balance, computes the unlock order,
-  // starts the remote record, joins the second tick, catches up the energy refilled while the game
-  // was closed and picks prizes when there are none.
+  // The load step: reads the saved state (refusing, each with a warning, a negative repeat count,
+  // which becomes 0, and times before 1970 or more than a day ahead of the economy's clock: the
+  // refill clock becomes now, the last completion never), follows the energy balance, computes the
+  // unlock order, starts the remote record, joins the second tick, catches up the energy refilled
+  // while the game was closed and picks prizes when there are none.
   void Init();
 
   // ---- Costs and tuning
@@ -129,7 +131,7 @@ class EconomyManager : public Qel::StateSaveContainerSO<PrizeStateData> {
   // ---- Energy
   // Units refilled since the refill clock's base, up to the cap; 0 or less at or above the cap.
   int GetNumEnergyReplenished() const;
-  // Adds the refilled units, saves the inventory and moves the clock on by whole units only.
+  // Adds the refilled units, moves the clock on by whole units only, and saves both at once.
   void ApplyEnergyReplenish();
   // None at or above the cap; zero when a unit is due on the next tick.
   std::optional<TimeSpan> GetTimeTillNextEnergy(engine::DateTime now) const;
@@ -142,7 +144,8 @@ class EconomyManager : public Qel::StateSaveContainerSO<PrizeStateData> {
   // Listener of "OnNotificationsReady".
   void SetupNotifications(const std::string& event, void* sender, Qel::GameFeatureArgs* args);
 
-  // ---- Play flows (answers may come later, when the dialogs close)
+  // ---- Play flows (answers may come later, when the dialogs close). Whatever a flow pays or buys
+  // is saved and flushed before its answer is given.
   // Pays a level's energy, or offers gems for energy, or the restore-energy dialog.
   void DoPlayLevelFlow(PlayLevelAnswer onComplete, PlayLevelFlow variation);
   // Pays a prize turn's coins, or offers gems for it, or the prize-entry dialog.
@@ -223,6 +226,12 @@ class EconomyManager : public Qel::StateSaveContainerSO<PrizeStateData> {
 
   void ReadAuthored(const nlohmann::json& authored);
   void ResolveDependencies();
+  void RefuseUnsaneState();
+  // Logs and replaces a stored time (ms since 1970) before 1970 or more than a day after `now`.
+  void RefuseUnsaneTime(const char* field, int64_t& millis, int64_t now, int64_t replacement) const;
+  // The state and the inventory written and flushed at once (they share one store): the end of
+  // every operation that spends or gives currency, so a kill straight after cannot undo it.
+  void SavePaid();
   void StopListening();
   void InitUnlockOrder();
   void ListenForNotifications();

@@ -32,10 +32,9 @@ void EconomyManager::ApplyEnergyReplenish() {
   const int units = GetNumEnergyReplenished();
   if (units <= 0) return;
   m_inventory->AddEnergy(units);
-  m_inventory->Save();
   // The part of the current interval already waited is kept.
   m_state.lastEnergyAwardedMillis += units * MillisPerEnergy();
-  SaveState();
+  SavePaid();
 }
 
 void EconomyManager::RestartRefillClock() {

@@ -44,6 +44,7 @@ int EconomyManager::GemsForCoins(int coinCost) { return std::max(1, coinCost / C
 void EconomyManager::DoPlayLevelFlow(PlayLevelAnswer onComplete, PlayLevelFlow variation) {
   const int cost = variation == PlayLevelFlow::HOME_REMEMBERING ? CostToRemember() : CostToPlay();
   if (m_inventory->TrySpend(Qel::CurrencyCodes::ENERGY, cost) == PurchaseResult::SUCCESS) {
+    SavePaid();
     if (onComplete) onComplete(PlayGameResult::SUCCESS);
     return;
   }
@@ -102,7 +103,7 @@ void EconomyManager::AnswerEnergyConversion(DialogResult result, const CatalogIt
     LogEvent("energy_conv_decline");
     return;
   }
-  switch (m_inventory->PurchaseItemNonIap(recharge, Qel::CurrencyCodes::PREMIUM)) {
+  switch (m_inventory->PurchaseItemNonIap(recharge, Qel::CurrencyCodes::PREMIUM)) {  // saves at once
     case PurchaseResult::SUCCESS:
       Answer(onComplete, true);
       LogEvent("energy_conv_success");
@@ -124,6 +125,7 @@ void EconomyManager::AnswerEnergyConversion(DialogResult result, const CatalogIt
 void EconomyManager::DoPlayPrizeFlow(BoolAnswer onComplete) {
   const int cost = CostPrizeMachine();
   if (m_inventory->TrySpend(Qel::CurrencyCodes::SOFT, cost) == PurchaseResult::SUCCESS) {
+    SavePaid();
     Answer(onComplete, true);
     return;
   }
@@ -167,6 +169,7 @@ void EconomyManager::AnswerCoinConversion(DialogResult result, int gems, const B
     return;
   }
   if (m_inventory->TrySpend(Qel::CurrencyCodes::PREMIUM, gems) == PurchaseResult::SUCCESS) {
+    SavePaid();
     LogEvent("prize_conv_success");
     Answer(onComplete, true);
     return;

@@ -154,15 +154,13 @@ PurchaseResult Inventory::PurchaseItemNonIap(const CatalogItemDefinition* item, 
   if (!CanAfford(*item, code)) return PurchaseResult::INSUFFICIENT_CURRENCY;
   ModifyCurrency(code, -item->GetPrice(code));
   AwardItem(item, 1);
-  SaveCurrency();
-  SaveItems();
+  SaveNow();
   return PurchaseResult::SUCCESS;
 }
 
 void Inventory::DebugClearCurrency(const std::string& code) {
   ModifyCurrency(code, -GetCurrency(code));
-  SaveCurrency();
-  SaveItems();
+  SaveNow();
 }
 
 std::optional<std::string> Inventory::GetCurrencyIcon(const std::string& code) const {
@@ -186,8 +184,7 @@ OwnedItem* Inventory::GetOwnedItemById(const std::string& id) const { return m_s
 
 void Inventory::ConsumeItem(const std::string& id, int count) {
   m_state.ConsumeItem(id, count);
-  SaveCurrency();
-  SaveItems();
+  SaveNow();
 }
 
 void Inventory::EquipOwnedItem(OwnedItem* item) {

@@ -88,18 +88,18 @@ class Inventory : public Qel::InventoryBase {
   // default of SKIN; without one logs "Player Equippable SKIN has no default item.". Not saved here.
   void SetUpDefaultItems();
 
-  // ---- Currencies (none of these saves unless it says so)
+  // ---- Currencies (none of these saves unless it says so; those that do flush at once, SaveNow)
   int AddHardCurrency(int amount);
   int AddEnergy(int amount);
   int AddSoft(int amount);
   void SpendCurrency(const std::string& code, int cost);
   // INSUFFICIENT_CURRENCY (nothing changes) when the balance is below `cost`, else spends and SUCCESS.
   PurchaseResult TrySpend(const std::string& code, int cost);
-  // Buys the item for its price in `code`, awards it (a bundle gives its contents) and saves.
+  // Buys the item for its price in `code`, awards it (a bundle gives its contents) and saves at once.
   // INSUFFICIENT_CURRENCY when it cannot be afforded in `code` (or has no price in it); ERROR, with
   // the error logged and nothing changed, for a missing item or one of the class "purchase".
   PurchaseResult PurchaseItemNonIap(const Qel::CatalogItemDefinition* item, const std::string& code);
-  // Debug panel: takes the whole balance away, then saves.
+  // Debug panel: takes the whole balance away, then saves at once.
   void DebugClearCurrency(const std::string& code);
   // The sprite name of the first icon for `code`, or none.
   std::optional<std::string> GetCurrencyIcon(const std::string& code) const;
@@ -108,7 +108,7 @@ class Inventory : public Qel::InventoryBase {
 
   // ---- Items
   Qel::OwnedItem* GetOwnedItemById(const std::string& id) const;
-  // Uses up `count` of the item, then saves.
+  // Uses up `count` of the item, then saves at once.
   void ConsumeItem(const std::string& id, int count);
   // The item becomes the one EQUIPPED item of its class (others that were go to USED); saves.
   void EquipOwnedItem(Qel::OwnedItem* item);

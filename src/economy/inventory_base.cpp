@@ -1,12 +1,13 @@
 // The inventory's catalog and owned items, awards and bundles, and the currency operations.
 #include "economy/inventory_base.h"
 
+#include "app/corrupt_record.h"
 #include "app/extensions_time.h"
-#include "lifecycle/game_qel.h"
+#include "app/logging.h"
 #include "app/time_manager.h"
 #include "engine/core/platform.h"
 #include "engine/core/wall_clock.h"
-#include "app/logging.h"
+#include "lifecycle/game_qel.h"
 
 namespace Qel {
 
@@ -25,6 +26,17 @@ void InventoryBase::InitItems() {
   m_catalog.Init();
   LoadState();
   m_state.Init(m_catalog);
+  RefuseNegativeUses();
+}
+
+// A use count below 0 cannot be right; it would also eat into later awards of the item.
+void InventoryBase::RefuseNegativeUses() {
+  for (const auto& item : m_state.GetItems()) {
+    if (item->RemainingUses >= 0) continue;
+    CorruptRecord::LogUnsaneValue(m_key, item->Id + ".RemainingUses", std::to_string(item->RemainingUses),
+                                  "is a negative count", "0");
+    item->RemainingUses = 0;
+  }
 }
 
 const CatalogItemDefinition* InventoryBase::GetCatalogItemById(const std::string& id) const { return m_catalog.GetCatalogItem(id); }
@@ -61,7 +73,7 @@ OwnedItem* InventoryBase::AwardItem(const CatalogItemDefinition* catalogItem, in
   OwnedItem* item = m_state.GetItem(catalogItem->Id);
   m_lastAwardedItemTimestamp = NowMillis();
   if (!item) item = m_state.AwardNewItem(catalogItem, count);
-  else if (catalogItem->IsStackable) item->RemainingUses += count;
+  else if (catalogItem->IsStackable) item->RemainingUses = SaturatedUses(int64_t{item->RemainingUses} + count);
   OnItemAwarded(item);
   return item;
 }
@@ -87,6 +99,12 @@ void InventoryBase::AwardBundle(const CatalogItemDefinition& bundle) {
 void InventoryBase::Save() {
   SaveCurrency();
   SaveItems();
+}
+
+bool InventoryBase::SaveNow() {
+  Save();
+  IGameSave* save = SaveStore();
+  return save && save->ForceWrite();
 }
 
 int InventoryBase::GetCurrency(const std::string& code) const {

@@ -1,6 +1,7 @@
 // The store of everything the player can own: the authored catalog, the owned items (the saved
 // state under "inventory") and the currency balances (each saved under its own code), with awards,
-// bundles and currency changes. Nothing here saves by itself: callers save after their changes.
+// bundles and currency changes. The single changes here save nothing by themselves: the operation
+// that makes them (a purchase, a level's award, a play's cost) ends with SaveNow.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,8 @@ class InventoryBase : public StateSaveContainerSO<OwnedItems> {
 
   // InitItems, the scratch buffers sized to the catalog, then InitCurrencies.
   virtual void Init();
-  // Indexes the catalog, loads the owned items from the save and links and cleans them.
+  // Indexes the catalog, loads the owned items from the save and links and cleans them (a stored
+  // use count below 0 is taken as 0, with a warning).
   void InitItems();
   virtual void InitCurrencies() {}
   void Destroy() {}
@@ -73,8 +75,12 @@ class InventoryBase : public StateSaveContainerSO<OwnedItems> {
   // set and OnItemAwarded is raised; gives the owned item.
   OwnedItem* AwardItem(const CatalogItemDefinition* catalogItem, int count);
 
-  // SaveCurrency, then SaveItems.
+  // SaveCurrency, then SaveItems; nothing is flushed.
   void Save();
+  // Save, then the store is flushed at once: what a spend or an award of currency or items does
+  // before it returns, so that a kill straight after cannot undo it. False when the flush failed
+  // (the values stay pending in the store for its next flush).
+  bool SaveNow();
   void SaveItems() { SaveState(); }
 
   // The balance; an unknown code logs "Unknown currency " + code and gives 0.
@@ -125,6 +131,7 @@ class InventoryBase : public StateSaveContainerSO<OwnedItems> {
 
  private:
   void AwardBundle(const CatalogItemDefinition& bundle);
+  void RefuseNegativeUses();
 
   Clock m_clock;
   std::set<std::string> m_openingBundles;  // bundles being given right now, against a bundle inside itself

@@ -1,6 +1,9 @@
 // Owned items: acknowledgement, use counts, merging a remote copy and custom-data coding.
 #include "economy/owned_item.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "economy/catalog_item_definition.h"
 #include "economy/inventory_custom_data.h"
 
@@ -19,8 +22,13 @@ bool OwnedItem::Acknowledge(AcknowledgeLevel level) {
   return true;
 }
 
+int32_t SaturatedUses(int64_t sum) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 int OwnedItem::Increment(int num) {
-  if (m_catalogItem && m_catalogItem->IsStackable) RemainingUses += num;
+  if (m_catalogItem && m_catalogItem->IsStackable) RemainingUses = SaturatedUses(int64_t{RemainingUses} + num);
   return RemainingUses;
 }
 

@@ -15,6 +15,9 @@ namespace Qel {
 
 class CatalogItemDefinition;
 
+// A sum of use counts held within the int range, so that counting up never wraps round.
+int32_t SaturatedUses(int64_t sum);
+
 // How far the player has taken notice of an item; it only rises through Acknowledge. EQUIPPED
 // marks the one item of an equippable class that is in use.
 enum class AcknowledgeLevel : int32_t {

@@ -79,7 +79,7 @@ int OwnedItems::Merge(const OwnedItems& other, const CatalogDefinition& catalog)
 void OwnedItems::ConsumeItem(const std::string& id, int count) {
   OwnedItem* item = GetItem(id);
   if (!item) return;
-  item->RemainingUses = std::max(0, item->RemainingUses - count);
+  item->RemainingUses = std::max(0, SaturatedUses(int64_t{item->RemainingUses} - count));
   if (item->RemainingUses >= 1) return;
   RemoveFromLookups(item);
   std::erase_if(Items, [item](const std::unique_ptr<OwnedItem>& owned) { return owned.get() == item; });
@@ -116,9 +116,9 @@ const OwnedItemList& OwnedItems::GetOwnedItemsByClass(const std::string& itemCla
 int OwnedItems::GetNumOwnedItemsByClass(const std::string& itemClass, bool countStackedItems) const {
   const OwnedItemList& list = GetOwnedItemsByClass(itemClass);
   if (!countStackedItems) return static_cast<int>(list.size());
-  int uses = 0;
+  int64_t uses = 0;
   for (const OwnedItem* item : list) uses += item->RemainingUses;
-  return uses;
+  return SaturatedUses(uses);
 }
 
 int OwnedItems::GetOwnedItemsDelegate(std::span<OwnedItem*> result, const OwnedItemChooser& chooserDelegate) const {
@@ -141,10 +141,10 @@ int OwnedItems::GetOwnedItemsDelegate(const std::string& classId, std::span<Owne
 }
 
 int OwnedItems::GetNumOwnedItemsDelegate(const OwnedItemChooser& chooserDelegate) const {
-  int uses = 0;
+  int64_t uses = 0;
   for (const auto& item : Items)
     if (chooserDelegate(*item)) uses += item->RemainingUses;
-  return uses;
+  return SaturatedUses(uses);
 }
 
 int OwnedItems::GetNumOwnedItemsDelegate(const std::string& classId, const OwnedItemChooser& chooserDelegate) const {

@@ -2,12 +2,14 @@
 #include "economy/server_currency.h"
 
 #include <algorithm>
-#include <exception>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
-#include "lifecycle/game_qel.h"
+#include "app/corrupt_record.h"
 #include "app/game_save.h"
 #include "app/logging.h"
+#include "lifecycle/game_qel.h"
 
 namespace Qel {
 namespace {
@@ -33,18 +35,30 @@ ServerCurrency ServerCurrency::Load(const std::string& code, int initialAmount, 
     Logging::LogError("No save store for currency \"" + code + "\"; starting at its initial amount");
     return fresh;
   }
-  const std::string text = save->GetStringValue(code);
-  if (text.empty()) return fresh;
-  try {
-    ServerCurrency loaded = nlohmann::ordered_json::parse(text).get<ServerCurrency>();
-    loaded.m_code = code;
-    loaded.m_gameSave = gameSave;
-    return loaded;
-  } catch (const std::exception& e) {
-    Logging::LogError("Saved currency \"" + code + "\" could not be read (" + e.what() + "); starting again at " +
-                      std::to_string(initialAmount));
-    return fresh;
-  }
+  const std::string fallback = "starting again at " + std::to_string(initialAmount);
+  std::optional<ServerCurrency> loaded = save->ReadStored<ServerCurrency>(code, {"currency", fallback});
+  if (!loaded) return fresh;
+  loaded->m_code = code;
+  loaded->m_gameSave = gameSave;
+  loaded->RefuseUnsaneSum();
+  return *loaded;
+}
+
+// With no remote authority the balance is the plain sum of the parts, so a sum below 0 or beyond
+// the int range is folded into the confirmed part, clamped: the balance reads the same as before
+// (Balance clamps the same way) and no hidden deficit or overflow survives a restart.
+void ServerCurrency::RefuseUnsaneSum() {
+  const int64_t sum = int64_t{serverBal} + localBal + syncBal;
+  const int sane = static_cast<int>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int>::max()));
+  if (sum == sane) return;
+  CorruptRecord::LogUnsaneValue(m_code, "serverBal + localBal + syncBal",
+                                std::to_string(serverBal) + " + " + std::to_string(localBal) + " + " +
+                                    std::to_string(syncBal) + " = " + std::to_string(sum),
+                                sum < 0 ? "is a negative balance" : "is beyond the largest balance",
+                                std::to_string(sane));
+  serverBal = sane;
+  localBal = 0;
+  syncBal = 0;
 }
 
 void ServerCurrency::Save() const {

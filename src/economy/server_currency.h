@@ -39,8 +39,9 @@ class ServerCurrency {
   explicit ServerCurrency(std::string code, IGameSave* gameSave = nullptr);
 
   // The record stored under `code`, with its code set. Nothing stored gives a new record holding
-  // `initialAmount` as its confirmed balance; so does a text that does not read, and then the error
-  // is logged with the key.
+  // `initialAmount` as its confirmed balance; so does a text that does not read, which is first
+  // kept under a side key with the error logged (IGameSave::ReadStored). Parts whose sum is below 0
+  // or beyond the int range are folded into one clamped confirmed balance, with a warning.
   static ServerCurrency Load(const std::string& code, int initialAmount, IGameSave* gameSave = nullptr);
   // Writes the record's JSON under its code; nothing is flushed here.
   void Save() const;
@@ -70,6 +71,8 @@ class ServerCurrency {
   ENGINE_JSON_RECORD(ServerCurrency, serverBal, localBal, syncBal)
 
  private:
+  void RefuseUnsaneSum();
+
   static bool s_isSyncing;
   std::string m_code;             // not stored: set from the key when loading
   int serverBal = 0;              // last confirmed balance; on first start the initial amount

@@ -1,4 +1,4 @@
-// Where state-keeping settings records find the save store, and how they report a bad saved text.
+// Where state-keeping settings records find the save store, and how they report a missing one.
 #include "economy/state_save_container_so.h"
 
 #include "lifecycle/game_qel.h"
@@ -7,10 +7,6 @@
 namespace Qel {
 
 IGameSave* StateSaveContainerSOBase::ApplicationSave() { return GameQel::Save(); }
-
-void StateSaveContainerSOBase::LogUnreadableState(const std::string& key, const std::string& reason) {
-  Logging::LogError("Saved state \"" + key + "\" could not be read (" + reason + "); starting from defaults");
-}
 
 void StateSaveContainerSOBase::LogNoStore(const std::string& key, const char* what) {
   Logging::LogError("No save store for \"" + key + "\"; its state is not " + what);

@@ -2,11 +2,8 @@
 // and the economy ("Economy") are authored records whose player state lives in the save store.
 #pragma once
 
-#include <exception>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "app/game_save.h"
 #include "app/state_save_container.h"
@@ -14,13 +11,11 @@
 namespace Qel {
 
 // What every state-keeping settings record shares, out of the template: where the store comes from
-// and how an unreadable saved text is reported.
+// and how a missing store is reported.
 class StateSaveContainerSOBase : public IStateSaveContainer {
  protected:
   // The application's save store (GameQel::Save()); none while no game is running.
   static IGameSave* ApplicationSave();
-  // Logs the error "Saved state \"" + key + "\" could not be read (" + reason + "); starting from defaults".
-  static void LogUnreadableState(const std::string& key, const std::string& reason);
   // Logs the error "No save store for \"" + key + "\"; its state is not " + what.
   static void LogNoStore(const std::string& key, const char* what);
 };
@@ -37,7 +32,7 @@ class StateSaveContainerSO : public StateSaveContainerSOBase {
   StateSaveContainerSO& operator=(const StateSaveContainerSO&) = delete;
 
   // A missing text gives a default record. A text that does not read as a T also gives a default
-  // record, and the error is logged with the key: the next save overwrites that text.
+  // record, after it has been copied under a side key with the error logged (IGameSave::ReadStored).
   void LoadState() {
     IGameSave* save = GameSaveStore();
     if (!save) {
@@ -45,17 +40,7 @@ class StateSaveContainerSO : public StateSaveContainerSOBase {
       m_state = T{};
       return;
     }
-    const std::string text = save->GetStringValue(m_key);
-    if (text.empty()) {
-      m_state = T{};
-      return;
-    }
-    try {
-      m_state = nlohmann::ordered_json::parse(text).template get<T>();
-    } catch (const std::exception& e) {
-      LogUnreadableState(m_key, e.what());
-      m_state = T{};
-    }
+    m_state = save->template ReadStored<T>(m_key).value_or(T{});
   }
   // Writes the record's JSON under the key; nothing is flushed here.
   void SaveState() override {

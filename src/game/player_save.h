@@ -13,7 +13,11 @@ class PlayerSave : public Qel::StateSaveContainer<PlayerSaveData> {
   using Data = PlayerSaveData;
   PlayerSave(std::string key, Qel::IGameSave* save);
 
-  // Adds one and saves at once.
+  // Adds one (stopping at the largest int) and saves at once.
   void IncrementLevel();
   int CurrentLevel() const;
+
+ protected:
+  // A negative count of completed levels is refused (taken as 0, with a warning).
+  void OnStateLoaded() override;
 };

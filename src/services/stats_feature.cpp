@@ -2,7 +2,9 @@
 #include "services/stats_feature.h"
 
 #include <cmath>
+#include <string>
 
+#include "app/corrupt_record.h"
 #include "app/logging.h"
 #include "engine/core/resource_load.h"
 
@@ -26,6 +28,16 @@ void StatsFeature::StatsSet::RebuildLookup() {
   m_values.resize(m_keys.size(), 0.0f);
   m_statsLookup.clear();
   for (size_t i = 0; i < m_keys.size(); ++i) m_statsLookup[m_keys[i]] = i;
+}
+
+void StatsFeature::StatsSet::RefuseUnsaneValues(const std::string& key) {
+  for (size_t i = 0; i < m_values.size() && i < m_keys.size(); ++i) {
+    float& value = m_values[i];
+    if (std::isfinite(value) && value >= 0.0f) continue;
+    CorruptRecord::LogUnsaneValue(key, m_keys[i], std::to_string(value),
+                                  std::isfinite(value) ? "is a negative count" : "is not a number", "0");
+    value = 0.0f;
+  }
 }
 
 void StatsFeature::StatsSet::Clear() {
@@ -83,6 +95,7 @@ bool StatsFeature::LoadSettings() {
   m_persistentStatesContainer->LoadState();
   // Indexed at once, so a write before Init cannot append a second entry for a stored name.
   m_persistentStatesContainer->State().RebuildLookup();
+  m_persistentStatesContainer->State().RefuseUnsaneValues(m_persistentStatesContainer->Key());
   return true;
 }
 

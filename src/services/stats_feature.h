@@ -30,6 +30,9 @@ class StatsFeature : public GameFeature {
     // Indexes the names; a name stored twice resolves to its later entry. Lists of unequal length
     // (a damaged record) are brought to the length of the names, missing values reading 0.
     void RebuildLookup();
+    // Every stat is a count or a day number, never below 0: a stored value below 0 (or not finite)
+    // is taken as 0, with a warning naming `key` (the record's save key), the stat and the value.
+    void RefuseUnsaneValues(const std::string& key);
     void Clear();
 
     bool Has(const std::string& key) const;

@@ -297,4 +297,45 @@ TEST_F(TimeManagerTest, AMarkOutsideTheCalendarIsDroppedWithAWarning) {
   EXPECT_EQ(time->GetTimeOffset(), 0);
 }
 
+// With no trusted time, a mark more than a day ahead of the device clock at start-up is wrong (a
+// clock once set far ahead), and would hold time still until the device caught up; one up to a day
+// ahead is a clock turned back, which still gains nothing.
+TEST_F(TimeManagerTest, AMarkMoreThanADayAheadAtStartUpIsLoweredToTheDeviceClock) {
+  struct Case {
+    const char* name;
+    DateTime mark;
+    bool lowered;
+  };
+  SetLocal(DateTime::FromParts(2026, 3, 14, 12, 0, 0));
+  const DateTime device = Local();
+  const Case cases[] = {
+      {"a mark in 2100", DateTime::FromParts(2100, 1, 1, 9, 30, 0), true},
+      {"a day and a second ahead", device.AddSeconds(86401.0), true},
+      {"exactly a day ahead", device.AddSeconds(86400.0), false},
+      {"23 hours ahead", device.AddHours(23.0), false},
+      {"a minute ahead", device.AddSeconds(60.0), false},
+  };
+  for (const Case& c : cases) {
+    const int64_t markMillis = Qel::ExtensionsTime::ToJsMillis(c.mark);
+    m_save.SetStringValue("timeManager", R"({"m_latestSeenMillis":)" + std::to_string(markMillis) + "}");
+    engine::LogCapture capture;
+    auto time = Make();
+    time->Init();
+    const bool warned =
+        capture.Contains(engine::LogLevel::Warning, "Saved time mark " + std::to_string(markMillis) + " is ");
+    EXPECT_EQ(warned, c.lowered) << c.name;
+    EXPECT_EQ(time->NowAntiTamper().ToIso(), (c.lowered ? device : c.mark).ToIso()) << c.name;
+    Pass(30.0);  // a refill timer runs from whichever time holds, and turning the clock back gains nothing
+    time->UpdateTime();
+    EXPECT_EQ(time->NowAntiTamper().ToIso(), (c.lowered ? Local() : c.mark.AddSeconds(30.0)).ToIso()) << c.name;
+    time->SaveState();
+    EXPECT_EQ(m_save.GetJson<TimeManager::TimeState>("timeManager")->m_latestSeenMillis,
+              Qel::ExtensionsTime::ToJsMillis(time->NowAntiTamper()))
+        << c.name;
+    time.reset();
+    TurnClock(-30.0);  // each case starts from the same device time
+    m_realSeconds -= 30.0;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/game_save.h"
 #include "app/user_info.h"
+#include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
 
 namespace {
@@ -98,6 +99,62 @@ TEST_F(UserInfoTest, ChangeUserReplacesTheRecordInMemoryOnly) {
   info.ChangeUser({{}, "other", 1, 2, 2});
   EXPECT_EQ(info.GetUserId(), "other");
   EXPECT_FALSE(m_save.HasKey("userInfo"));
+}
+
+// A stored record that no longer reads is not a new player while any id can still be read from it.
+TEST_F(UserInfoTest, AnUnreadableRecordKeepsTheIdItStillHolds) {
+  const std::string id = "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9";
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::string keptId;  // empty: a new id is made
+    int firstVersion;    // as read back
+    bool versionJustUpdated;
+  };
+  const Case cases[] = {
+      {"a member of the wrong type", R"({"guid":")" + id + R"(","firstPlayedVersion":3,"lastPlayedVersion":"five"})",
+       id, 3, true},
+      {"cut off mid-write", R"({"guid":")" + id + R"(","firstPlayedVersion":3,"lastPlayedVersion":6,"lastVi)", id, 0,
+       true},
+      {"bytes lost around the id, upper case kept",
+       "\x01\x02guid=" + std::string("0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9") + "}}",
+       "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9", 0, true},
+      {"a parsed id that is not a UUID", R"({"guid":"player-7","lastPlayedVersion":[6]})", "player-7", 0, true},
+      {"no id at all", R"({"guid":12,"firstPlayedVersion":3})", "", 6, true},
+      {"not a record", "[1, 2]", "", 6, true},
+  };
+  for (const Case& c : cases) {
+    auto store = engine::PreferenceStore::InMemory();
+    GameSave save(store.get());
+    save.SetStringValue("userInfo", c.stored);
+    engine::LogCapture capture;
+    UserInfo info("userInfo", &save);
+    info.Init(6);
+    if (c.keptId.empty()) {
+      EXPECT_TRUE(std::regex_match(info.GetUserId(), UUID_V4)) << c.name;
+      EXPECT_TRUE(info.IsFirstPlay()) << c.name;
+      EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "holds no user id that can be read; a new one is made"))
+          << c.name;
+    } else {
+      EXPECT_EQ(info.GetUserId(), c.keptId) << c.name;
+      EXPECT_FALSE(info.IsFirstPlay()) << c.name << ": a returning player";
+      EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "its user id " + c.keptId + " is kept")) << c.name;
+    }
+    EXPECT_EQ(info.GetFirstVersion(), c.firstVersion) << c.name;
+    EXPECT_EQ(info.IsVersionJustUpdated(), c.versionJustUpdated) << c.name;
+    info.SaveState();
+    EXPECT_EQ(save.GetJson<UserInfo::UserInfoData>("userInfo")->guid, info.GetUserId()) << c.name;
+  }
+}
+
+TEST_F(UserInfoTest, ARecordThatReadsKeepsItsIdWithoutAnyLogLine) {
+  m_save.SetStringValue("userInfo", R"({"guid":"player-7","lastPlayedVersion":6})");
+  engine::LogCapture capture;
+  UserInfo info("userInfo", &m_save);
+  info.Init(6);
+  EXPECT_EQ(info.GetUserId(), "player-7");
+  EXPECT_FALSE(info.IsVersionJustUpdated());
+  EXPECT_TRUE(capture.Lines().empty());
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 // dialogs with their shop buttons, the analytics events of each answer, and the null dialogs.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "economy_test_fixture.h"
 #include "engine/core/log.h"
+#include "engine/prefs/preference_store.h"
+#include "support/temp_folder.h"
 
 namespace economy_test {
 namespace {
@@ -251,6 +255,106 @@ TEST_F(EconomyFlowsTest, AnAnswerAfterTheEconomyIsGoneChangesNothing) {
   m_dialogs.Reply(DialogResult::YES);
   EXPECT_FALSE(m_levelResult);
   EXPECT_EQ(Balance("pr"), 25);
+}
+
+// ---- What is paid reaches the disk at once
+
+// The folder of the store's file, made before the fixture's store opens it there.
+struct DiskFolder {
+  test_support::TempFolder m_folder{"economy"};
+};
+
+// The economy over a file-backed store. Each operation is checked against a second store opened on
+// the same file while the game's objects still live, as a game started after a kill -9 would be.
+class EconomyOnDiskTest : private DiskFolder, public EconomyTest {
+ protected:
+  EconomyOnDiskTest() : EconomyTest(engine::PreferenceStore::OpenFile(m_folder.Path().string())) {}
+
+  // What a game started on the file now would read, against what this one holds.
+  void ExpectOnDisk(const std::string& name) {
+    auto disk = engine::PreferenceStore::OpenFile(m_folder.Path().string());
+    Qel::GameSave diskSave(disk.get());
+    std::unique_ptr<Inventory> restarted = Inventory::Create(CatalogFixture(), &diskSave);
+    for (const char* code : {"pr", "en", "st"})
+      EXPECT_EQ(restarted->GetCurrency(code), Balance(code)) << name << ": " << code;
+    EXPECT_EQ(OwnedIds(*restarted), OwnedIds(*m_inventory)) << name;
+    const std::string economy = disk->GetString("Economy");
+    ASSERT_FALSE(economy.empty()) << name;
+    EXPECT_EQ(nlohmann::json::parse(economy)["lastEnergyAwardedMillis"].get<int64_t>(), State().lastEnergyAwardedMillis)
+        << name;
+  }
+  static std::vector<std::string> OwnedIds(const Inventory& inventory) {
+    std::vector<std::string> ids;
+    for (const auto& item : inventory.GetOwnedItems().GetItems()) ids.push_back(item->Id);
+    return ids;
+  }
+};
+
+TEST_F(EconomyOnDiskTest, EverySpendAndAwardIsFlushedBeforeItReturns) {
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;  // not flushed: the operation must write the whole state
+    std::function<void()> operation;
+    const char* code;
+    int balance;  // in memory after the operation
+  };
+  std::optional<PlayGameResult> level;
+  std::optional<bool> prize;
+  auto playLevel = [&](PlayLevelFlow flow) { m_economy->DoPlayLevelFlow([&](PlayGameResult r) { level = r; }, flow); };
+  auto playPrize = [&] { m_economy->DoPlayPrizeFlow([&](bool r) { prize = r; }); };
+  auto none = [] {};
+  const Case cases[] = {
+      {"energy for the next level", none, [&] { playLevel(PlayLevelFlow::INGAME); }, "en", 4},
+      {"energy for a level from home", none, [&] { playLevel(PlayLevelFlow::HOME_NORMAL); }, "en", 4},
+      {"coins for a prize turn", none, playPrize, "st", 190},
+      {"gems instead of coins", [&] { SetBalance("st", 0); },
+       [&] {
+         playPrize();
+         m_dialogs.Reply(DialogResult::YES);
+       },
+       "pr", 22},
+      {"gems for energy", [&] { SetBalance("en", 0); },
+       [&] {
+         playLevel(PlayLevelFlow::INGAME);
+         m_dialogs.Reply(DialogResult::YES);
+       },
+       "en", 5},
+      {"energy refilled on a tick",
+       [&] {
+         ASSERT_EQ(m_inventory->TrySpend("en", 2), PurchaseResult::SUCCESS);
+         m_clock.AdvanceMinutes(61);
+       },
+       [&] { m_economy->ApplyEnergyReplenish(); }, "en", 5},
+      {"energy refilled while the game was closed",
+       [&] {
+         ASSERT_EQ(m_inventory->TrySpend("en", 3), PurchaseResult::SUCCESS);
+         m_inventory->Save();
+         m_economy->SaveState();
+         m_save.ForceWrite();
+         m_clock.AdvanceMinutes(95);
+       },
+       [&] { Start(); }, "en", 5},
+      {"energy moved to a new cap",
+       [&] {
+         SetBalance("en", 3);
+         SendRemote(R"({"maxEnergy":10})");
+       },
+       [&] { ASSERT_TRUE(m_economy->TriggerRemoteConfigUpdate()); }, "en", 8},
+      {"a purchase with gems", none, [&] { m_inventory->PurchaseItemNonIap(Item("rechargeEnergy"), "pr"); }, "pr", 15},
+      {"coins cleared from the debug panel", none, [&] { m_inventory->DebugClearCurrency("st"); }, "st", 0},
+  };
+  for (const Case& c : cases) {
+    m_save.ClearSave();
+    ASSERT_TRUE(m_save.ForceWrite());
+    Start();
+    c.setUp();
+    c.operation();
+    EXPECT_EQ(Balance(c.code), c.balance) << c.name;
+    EXPECT_FALSE(m_dialogs.Waiting()) << c.name;
+    ExpectOnDisk(c.name);
+  }
+  EXPECT_EQ(level, PlayGameResult::NEED_TALLY) << "the last level played was bought with gems";
+  EXPECT_EQ(prize, true);
 }
 
 }  // namespace

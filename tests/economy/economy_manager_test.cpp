@@ -216,6 +216,50 @@ TEST_F(EconomyTest, AnUnreadableSavedRecordStartsAfresh) {
   EXPECT_EQ(State().prizes.size(), 6u) << "new prizes were picked";
 }
 
+// A refill clock far ahead of now (a device clock once set years ahead) would stop the refill until
+// now caught up; up to a day ahead it stands, as a clock turned back must gain nothing.
+TEST_F(EconomyTest, ARefillClockMoreThanADayAheadIsSetBackToNow) {
+  struct Case {
+    const char* name;
+    int64_t aheadMillis;
+    bool setBack;
+  };
+  const Case cases[] = {
+      {"seventy years", 70LL * 365 * 24 * 60 * MINUTE_MS, true},
+      {"a day and a minute", (24 * 60 + 1) * MINUTE_MS, true},
+      {"half a day", 12 * 60 * MINUTE_MS, false},
+  };
+  for (const Case& c : cases) {
+    SetBalance("en", 2);
+    const int64_t base = NowMillis() + c.aheadMillis;
+    State().lastEnergyAwardedMillis = base;
+    m_economy->SaveState();
+    engine::LogCapture capture;
+    Restart();
+    EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "Saved \"Economy\": lastEnergyAwardedMillis = " +
+                                                              std::to_string(base) + " is more than a day ahead"),
+              c.setBack)
+        << c.name;
+    EXPECT_EQ(State().lastEnergyAwardedMillis, c.setBack ? NowMillis() : base) << c.name;
+    m_clock.AdvanceMinutes(30);
+    m_economy->ApplyEnergyReplenish();
+    EXPECT_EQ(Balance("en"), c.setBack ? 3 : 2) << c.name;
+  }
+}
+
+TEST_F(EconomyTest, ANegativeRunOfRepeatsIsTakenAsNone) {
+  State().numRepeatLevels = -4;
+  m_economy->SaveState();
+  engine::LogCapture capture;
+  Restart();
+  EXPECT_TRUE(
+      capture.Contains(engine::LogLevel::Warning, "Saved \"Economy\": numRepeatLevels = -4 is a negative count"));
+  EXPECT_EQ(State().numRepeatLevels, 0);
+  Own("acorn");
+  m_economy->RegisterLevelPlay(Item("acorn"));
+  EXPECT_EQ(State().numRepeatLevels, 1);
+}
+
 TEST_F(EconomyTest, TheAuthoredRecordGivesTheFirstLevelsAndSkins) {
   const auto previous = engine::Resources::AssetRoot();
   engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);

@@ -169,7 +169,9 @@ class ScriptedDialogs : public IEconomyDialogs {
 
 class EconomyTest : public ::testing::Test {
  protected:
-  EconomyTest() {
+  EconomyTest() : EconomyTest(engine::PreferenceStore::InMemory()) {}
+  // Over the given store (a file-backed one for the tests of what reaches the disk).
+  explicit EconomyTest(std::unique_ptr<engine::PreferenceStore> store) : m_store(std::move(store)) {
     m_features.SetRegistrationTable({Qel::FeatureRegistration::Of<Qel::StatsFeature, Qel::StatsFeature>()});
     m_features.SetSharedProperty(Qel::SharedFeatureKeys::GAME_SAVE, static_cast<Qel::IGameSave*>(&m_save));
     auto settings = std::make_shared<Qel::StatsSettings>();
@@ -222,7 +224,7 @@ class EconomyTest : public ::testing::Test {
   }
   PrizeStateData& State() { return m_economy->State(); }
 
-  std::unique_ptr<engine::PreferenceStore> m_store = engine::PreferenceStore::InMemory();
+  std::unique_ptr<engine::PreferenceStore> m_store;
   Qel::GameSave m_save{m_store.get()};
   FakeEconomyClock m_clock;
   Qel::FeatureManager m_features;

@@ -2,7 +2,9 @@
 // contents (with faulty bundles), and catalog prices.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "inventory_fixture.h"
@@ -40,6 +42,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, InventoryAwards,
                                            AwardCase{"NewSingleItemHasOneUse", "bonsai", {5}, {1}},
                                            AwardCase{"OwnedSingleItemStaysAtOne", "coral", {1, 4}, {1, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Stored use counts: one below 0 is refused on load; counting up stops at the largest int.
+TEST(InventoryAwards, StoredUseCountsAreKeptSane) {
+  struct Case {
+    int stored;
+    int loaded;
+    int afterAwardOf3;
+    bool warned;
+  };
+  const Case cases[] = {
+      {4, 4, 7, false}, {-5, 0, 3, true}, {INT_MIN, 0, 3, true}, {INT_MAX - 1, INT_MAX - 1, INT_MAX, false}};
+  for (const Case& c : cases) {
+    Device device;
+    device.save.SetStringValue("inventory", R"({"Items":[{"Id":"charm","ItemClass":"powerup","RemainingUses":)" +
+                                                std::to_string(c.stored) + "}]}");
+    engine::LogCapture capture;
+    auto inventory = device.Start();
+    EXPECT_EQ(inventory->GetOwnedItemById("charm")->RemainingUses, c.loaded) << c.stored;
+    EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "Saved \"inventory\": charm.RemainingUses = " +
+                                                              std::to_string(c.stored) + " is a negative count"),
+              c.warned)
+        << c.stored;
+    inventory->AwardItem("charm", 3);
+    EXPECT_EQ(inventory->GetOwnedItemById("charm")->RemainingUses, c.afterAwardOf3) << c.stored;
+    EXPECT_EQ(inventory->GetOwnedItems().GetNumOwnedItemsByClass("powerup", true), c.afterAwardOf3) << c.stored;
+  }
+}
 
 TEST(InventoryAwards, AnOwnedSingleItemStillStampsTheTimeAndRaisesTheEvent) {
   Device device;

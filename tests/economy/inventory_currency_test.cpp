@@ -148,6 +148,51 @@ TEST(InventoryCurrency, StoredBalancesComeBackIdentical) {
   for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(device.Stored(keys[i]), first[i]) << keys[i];
 }
 
+struct StoredPartsCase {
+  const char* name;
+  const char* stored;   // the "en" record
+  int balance;          // read at start
+  int afterMinus3;      // then 3 taken away
+  int thenPlus6;        // then 6 added
+  const char* warning;  // empty: none
+};
+void PrintTo(const StoredPartsCase& c, std::ostream* os) { *os << c.name; }
+
+class InventoryStoredParts : public ::testing::TestWithParam<StoredPartsCase> {};
+
+// With no remote authority the balance is the sum of the parts: a stored sum below 0 (a deficit
+// that would swallow later additions) or beyond the int range is folded into one clamped part.
+TEST_P(InventoryStoredParts, ASumBelowZeroOrBeyondTheIntRangeIsRefusedOnLoad) {
+  const StoredPartsCase& c = GetParam();
+  Device device;
+  device.save.SetStringValue("en", c.stored);
+  engine::LogCapture capture;
+  auto inventory = device.Start();
+  EXPECT_EQ(inventory->GetCurrency("en"), c.balance);
+  if (*c.warning) EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, c.warning));
+  else EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 0);
+  EXPECT_EQ(inventory->AddEnergy(-3), c.afterMinus3);
+  EXPECT_EQ(inventory->AddEnergy(6), c.thenPlus6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InventoryStoredParts,
+    ::testing::Values(
+        StoredPartsCase{
+            "ADeficit", R"({"serverBal":5,"localBal":-12,"syncBal":0})", 0, 0, 3,
+            "Saved \"en\": serverBal + localBal + syncBal = 5 + -12 + 0 = -7 is a negative balance; taken as 0"},
+        StoredPartsCase{
+            "BeyondTheIntRange", R"({"serverBal":2147483647,"localBal":100,"syncBal":5})", 2147483647, 2147483644,
+            2147483647,
+            "Saved \"en\": serverBal + localBal + syncBal = 2147483647 + 100 + 5 = 2147483752 is beyond the "
+            "largest balance; taken as 2147483647"},
+        StoredPartsCase{"AllPartsAtTheLowest",
+                        R"({"serverBal":-2147483648,"localBal":-2147483648,"syncBal":-2147483648})", 0, 0, 3,
+                        "= -6442450944 is a negative balance; taken as 0"},
+        StoredPartsCase{"ANegativeLocalPartThatTheSumCovers", R"({"serverBal":5,"localBal":-3,"syncBal":0})", 2, 0, 5,
+                        ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SyncCase {
   const char* name;
   int syncBal;

@@ -180,6 +180,24 @@ TEST_F(StatsFeatureTest, ADamagedRecordIsReadConsistently) {
             R"({"m_keys":["quote","lastDay","quote","prizePlays"],"m_values":[1.0,2.0,6.0,1.0]})");
 }
 
+// Every stat counts something or numbers a day: a stored value below 0 cannot be right.
+TEST_F(StatsFeatureTest, AStoredNegativeCountIsTakenAsZeroWithAWarning) {
+  m_save.SetStringValue(SAVE_KEY,
+                        R"({"m_keys":["levelsCompleted","quote","levelsStarted"],"m_values":[-3.0,2.0,-0.5]})");
+  engine::LogCapture capture;
+  auto manager = MakeManager();
+  StatsFeature* stats = manager->GetFeature<StatsFeature>();
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED), 0.0f);
+  EXPECT_EQ(stats->GetStatPersistent(StatDefines::QUOTE_NUMBER), 2.0f);
+  EXPECT_EQ(stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_STARTED), 0.0f);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Saved \"stats\": levelsCompleted = -3"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Saved \"stats\": levelsStarted = -0.5"));
+  EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 2);
+  stats->AdjustStat(StatDefines::TOTAL_LEVELS_COMPLETED, 1.0f);
+  EXPECT_EQ(stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED), 1.0f);
+}
+
 TEST_F(StatsFeatureTest, ANonFiniteValueIsRefusedSoTheRecordStaysReadable) {
   {
     auto manager = MakeManager();

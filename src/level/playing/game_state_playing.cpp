@@ -314,7 +314,7 @@ void Playing::CompleteLevel() {
       stats->SaveStats();
     }
     inventory->AwardItem(item, 1);
-    inventory->Save();
+    inventory->SaveNow();  // the won level reaches the disk before the completion sequence waits
   }
   if (GameCamera* camera = Camera()) camera->SetCameraMode(GameCamera::CameraMode::LEVEL_COMPLETE);
   if (::EconomyManager* economy = m_context.economy) economy->OnLevelComplete();
