@@ -92,13 +92,13 @@ engine::Sequence LevelCheck::CoCheck(const std::string& id) {
   const auto start = std::chrono::steady_clock::now();
   Level* level = nullptr;
   try {
-    level = LevelBuilder::Instantiate(std::string(ResourceDefines::PATH_LEVELS) + "/" + id);
+    level = LevelBuilder::Instantiate(std::string(ResourceDefines::PATH_LEVELS) + "/" + id, nullptr, &result.faults);
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("level check: ") + e.what());
   }
-  if (!level) {
-    m_results.push_back(result);
-    std::cout << Describe(result) << "\n" << std::flush;
+  if (!level || !result.faults.empty()) {  // missing, unreadable or broken: nothing to play
+    if (level) engine::Destroy(level->GetSceneObject());
+    Report(result);
     co_return;
   }
   level->Init(&host, item);
@@ -122,6 +122,12 @@ engine::Sequence LevelCheck::CoCheck(const std::string& id) {
   result.completed = host.completed && level->GetNumCompletedBlobs() == result.blobs;
   engine::Destroy(level->GetSceneObject());
   co_await engine::NextFrame();
+  Report(result);
+}
+
+void LevelCheck::Report(const Result& result) {
+  std::cout << Describe(result) << "\n";
+  for (const std::string& fault : result.faults) std::cout << "  " << fault << "\n";
+  std::cout << std::flush;
   m_results.push_back(result);
-  std::cout << Describe(result) << "\n" << std::flush;
 }

@@ -1,7 +1,8 @@
 // The level designer's check (orbdream --headless --level-check): once the game has loaded, every
 // level of the catalog and the tutorial is built, its groups are shown on the beat of its zone's
 // song, and each blob is lit through SetTouched as soon as it has appeared, until the level
-// completes. One line per level: id, blobs, groups, load time, game seconds to complete.
+// completes. One line per level: id, blobs, groups, load time, game seconds to complete; a level
+// the loader refuses as broken is not played and its faults follow its line, one per line.
 #pragma once
 
 #include <string>
@@ -21,6 +22,7 @@ class LevelCheck : public engine::Behaviour {
     double loadMs = 0.0;
     float seconds = 0.0f;
     bool completed = false;
+    std::vector<std::string> faults;  // why the level could not be loaded, one line each (level, blob, fault)
   };
 
   void Awake() override;
@@ -38,6 +40,8 @@ class LevelCheck : public engine::Behaviour {
  private:
   engine::Sequence CoRun();
   engine::Sequence CoCheck(const std::string& id);
+  // Prints the level's line and its faults, and keeps the result.
+  void Report(const Result& result);
 
   std::vector<Result> m_results;
   bool m_finished = false;

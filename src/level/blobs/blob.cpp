@@ -18,6 +18,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/visual_effect.h"
 #include "level/blobs/level.h"
+#include "level/blobs/level_limits.h"
 #include "level/blobs/mesh_utils.h"
 #include "level/music/song_manager.h"
 #include "util/entities/entity_manager.h"
@@ -60,7 +61,18 @@ float Blob::AppearOvershoot(float splineLength) {
 
 int Blob::ColliderPointCount(float splineLength) {
   if (!std::isfinite(splineLength) || splineLength <= 0.0f) return 0;
-  return static_cast<int>(std::floor(splineLength)) * COLLIDER_POINTS_PER_UNIT;
+  // Capped before the conversion: a far-off point would otherwise ask for billions of points (and
+  // a length past the int range is undefined to convert). The loader refuses such levels anyway.
+  const float whole = std::floor(std::min(splineLength, LevelLimits::MAX_BLOB_LENGTH));
+  return static_cast<int>(whole) * COLLIDER_POINTS_PER_UNIT;
+}
+
+std::vector<Vec2> Blob::ColliderOutline(const engine::ClosedSpline& spline, float splineLength) {
+  const int n = ColliderPointCount(splineLength);
+  std::vector<Vec2> path;
+  path.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) path.push_back(spline.PositionAt(static_cast<float>(i) / static_cast<float>(n)));
+  return path;
 }
 
 void Blob::Init(Level* level, std::shared_ptr<engine::Material> material) {
@@ -78,11 +90,8 @@ void Blob::Init(Level* level, std::shared_ptr<engine::Material> material) {
 
   m_splineLength = m_spline ? m_spline->LengthWorld() : 0.0f;
 
-  const int n = ColliderPointCount(m_splineLength);
-  std::vector<Vec2> path;
-  path.reserve(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-    path.push_back(m_spline->Spline().PositionAt(static_cast<float>(i) / static_cast<float>(n)));
+  std::vector<Vec2> path = m_spline ? ColliderOutline(m_spline->Spline(), m_splineLength) : std::vector<Vec2>{};
+  const size_t n = path.size();
   m_collider = GetSceneObject()->GetComponent<engine::PolygonCollider2D>();
   if (!m_collider) m_collider = GetSceneObject()->AddComponent<engine::PolygonCollider2D>();
   // Off before the path goes in, so no fixtures are made only to be taken down again (Box2D's

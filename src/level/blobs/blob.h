@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -14,6 +15,7 @@
 #include "engine/geom/rect.h"
 
 namespace engine {
+class ClosedSpline;
 class Material;
 class Mesh;
 class MeshFilter;
@@ -105,8 +107,10 @@ class Blob : public engine::Behaviour {
   // The appear bounce: the spline length mapped from [0, 50] onto [2, 0.1] with ease-out-cubic.
   static float AppearOvershoot(float splineLength);
   // The collider outline: floor(length) x 8 points at t = i / N in local space (none for an
-  // infinite or empty spline).
+  // infinite, empty or NaN length; lengths past LevelLimits::MAX_BLOB_LENGTH count as that length).
   static int ColliderPointCount(float splineLength);
+  // Those points of `spline`, whose length is `splineLength` (world units at the blob's scale).
+  static std::vector<engine::Vec2> ColliderOutline(const engine::ClosedSpline& spline, float splineLength);
 
   // Where ripples come from: the game's entity manager once its pools exist; until then (and in
   // tools) ripples are skipped.

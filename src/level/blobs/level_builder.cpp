@@ -1,5 +1,7 @@
 #include "level/blobs/level_builder.h"
 
+#include <cmath>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "engine/render/material.h"
 #include "level/blobs/blob.h"
 #include "level/blobs/level.h"
+#include "level/blobs/level_limits.h"
+#include "level/blobs/level_validator.h"
 #include "economy/resource_defines.h"
 
 using engine::Vec2;
@@ -22,19 +26,25 @@ namespace {
 
 constexpr const char* LEVELS_PREFIX = "Levels/";
 
-std::optional<Vec2> ReadVec2(const json& j) {
-  if (!j.is_array() || j.size() < 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
-  return Vec2{j[0].get<float>(), j[1].get<float>()};
-}
-
 std::optional<engine::Rgba> ReadColor(const json& j) {
   if (!j.is_array() || j.size() < 3) return std::nullopt;
   float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   for (size_t i = 0; i < j.size() && i < 4; ++i) {
     if (!j[i].is_number()) return std::nullopt;
-    c[i] = j[i].get<float>();
+    const double v = j[i].get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > LevelLimits::MAX_COLOR) return std::nullopt;
+    c[i] = static_cast<float>(v);
   }
   return engine::Rgba{c[0], c[1], c[2], c[3]};
+}
+
+std::optional<int> ReadGroup(const json& j) {
+  if (!j.is_number_integer()) return std::nullopt;
+  if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(LevelLimits::MAX_GROUP))
+    return std::nullopt;
+  const long long g = j.get<long long>();
+  if (g < -LevelLimits::MAX_GROUP || g > LevelLimits::MAX_GROUP) return std::nullopt;
+  return static_cast<int>(g);
 }
 
 std::string IdOf(const std::string& assetName) {
@@ -42,19 +52,51 @@ std::string IdOf(const std::string& assetName) {
                                                 : assetName;
 }
 
+std::string FileOf(const std::string& name) {
+  std::optional<std::filesystem::path> path = engine::Resources::PathOf(name);
+  return path ? path->string() : name;
+}
+
+// The parsed asset, or none. Any error on the way (the engine's reader reports its own) is caught
+// here, at the level's boundary, so a bad file can never stop the caller's sequence.
+std::optional<json> ReadAsset(const std::string& name) {
+  try {
+    return engine::Resources::LoadJson(name);
+  } catch (const std::exception& e) {
+    engine::Log::Error("Level loader: " + FileOf(name) + ": " + e.what());
+    return std::nullopt;
+  }
+}
+
+void Report(std::vector<std::string>* faults, const std::string& line) {
+  engine::Log::Error(line);
+  if (faults) faults->push_back(line);
+}
+
 }  // namespace
 
-Level* LevelBuilder::Instantiate(const std::string& assetName, engine::SceneObject* parent) {
+Level* LevelBuilder::Instantiate(const std::string& assetName, engine::SceneObject* parent,
+                                 std::vector<std::string>* faults) {
   const std::string id = IdOf(assetName);
   const std::string name = LEVELS_PREFIX + id;
   if (!engine::Resources::IsValidName(name) || !engine::Resources::Exists(name))
     throw std::runtime_error("Level " + id + " Not Found at " + ResourceDefines::PATH_LEVELS);
-  std::optional<json> parsed = engine::Resources::LoadJson(name);
+  std::optional<json> parsed = ReadAsset(name);
   if (!parsed || !parsed->is_object()) {
-    engine::Log::Error("Level " + id + " does not parse; it loads with no blobs");
+    Report(faults, "Level " + id + " does not parse as a level (" + FileOf(name) + "); it loads with no blobs");
     return Build(id, json::object(), parent);
   }
-  return Build(id, *parsed, parent);
+  return Load(id, *parsed, FileOf(name), parent, faults);
+}
+
+Level* LevelBuilder::Load(const std::string& id, const json& j, const std::string& file, engine::SceneObject* parent,
+                          std::vector<std::string>* faults) {
+  const std::vector<LevelFault> found = LevelValidator::Check(j);
+  if (found.empty()) return Build(id, j, parent);
+  for (const LevelFault& fault : found) Report(faults, LevelValidator::Describe(id, fault));
+  const std::string count = std::to_string(found.size()) + (found.size() == 1 ? " fault" : " faults");
+  engine::Log::Error("Level " + id + " is broken (" + count + " in " + file + "); it is not loaded");
+  return nullptr;
 }
 
 Level* LevelBuilder::Build(const std::string& id, const json& j, engine::SceneObject* parent) {
@@ -63,13 +105,13 @@ Level* LevelBuilder::Build(const std::string& id, const json& j, engine::SceneOb
   level->SetMaterialTemplate(std::make_shared<engine::Material>(BLOB_SHADER));
   if (j.contains("set") && j["set"].is_string()) level->SetAuthoredSet(j["set"].get<std::string>());
   if (j.contains("startPos")) {
-    if (auto p = ReadVec2(j["startPos"])) level->SetStartPos(*p);
+    if (auto p = LevelValidator::ReadVec2(j["startPos"])) level->SetStartPos(*p);
     else engine::Log::Error("Level " + id + ": startPos is not [x, y]; using the default");
   }
   if (j.contains("bounds")) {
     const json& b = j["bounds"];
-    std::optional<Vec2> lo = b.is_object() && b.contains("min") ? ReadVec2(b["min"]) : std::nullopt;
-    std::optional<Vec2> hi = b.is_object() && b.contains("max") ? ReadVec2(b["max"]) : std::nullopt;
+    std::optional<Vec2> lo = b.is_object() && b.contains("min") ? LevelValidator::ReadVec2(b["min"]) : std::nullopt;
+    std::optional<Vec2> hi = b.is_object() && b.contains("max") ? LevelValidator::ReadVec2(b["max"]) : std::nullopt;
     if (lo && hi) level->SetBounds(engine::Rect::MinMax(lo->x, lo->y, hi->x, hi->y));
     else engine::Log::Error("Level " + id + ": bounds need min and max as [x, y]");
   }
@@ -94,15 +136,15 @@ void LevelBuilder::BuildBlob(const std::string& id, const json& b, int index, en
   }
   engine::SceneObject* object = engine::SceneObject::Create(name, root);
   if (b.contains("position")) {
-    if (auto p = ReadVec2(b["position"])) object->GetTransform().SetLocalPosition({p->x, p->y, 0.0f});
+    if (auto p = LevelValidator::ReadVec2(b["position"])) object->GetTransform().SetLocalPosition({p->x, p->y, 0.0f});
     else engine::Log::Error(what + ": position is not [x, y]");
   }
   // The spline first: the blob looks it up on its own object.
   auto* spline = object->AddComponent<engine::SplineComponent>();
   Blob* blob = object->AddComponent<Blob>();
   if (b.contains("group")) {
-    if (b["group"].is_number_integer()) blob->SetGroup(b["group"].get<int>());
-    else engine::Log::Error(what + ": group is not a whole number");
+    if (auto g = ReadGroup(b["group"])) blob->SetGroup(*g);
+    else engine::Log::Error(what + ": group is not a whole number within ±" + std::to_string(LevelLimits::MAX_GROUP));
   }
   if (b.contains("color")) {
     if (auto c = ReadColor(b["color"])) blob->SetColor(*c);
@@ -111,7 +153,7 @@ void LevelBuilder::BuildBlob(const std::string& id, const json& b, int index, en
   std::vector<Vec2> points;
   if (b.contains("points") && b["points"].is_array()) {
     for (const json& p : b["points"]) {
-      if (auto v = ReadVec2(p)) points.push_back(*v);
+      if (auto v = LevelValidator::ReadVec2(p)) points.push_back(*v);
       else engine::Log::Error(what + ": a point is not [x, y]; dropped");
     }
   }
@@ -125,8 +167,13 @@ int LevelBuilder::RegisterBuilders() {
   int count = 0;
   for (const std::string& name : engine::Resources::List(ResourceDefines::PATH_LEVELS)) {
     engine::Resources::RegisterBuilder(name, [name](engine::SceneObject* parent) -> engine::SceneObject* {
-      Level* level = Instantiate(name, parent);
-      return level ? level->GetSceneObject() : nullptr;
+      try {
+        Level* level = Instantiate(name, parent);
+        return level ? level->GetSceneObject() : nullptr;
+      } catch (const std::exception& e) {  // the file went after the builders were made
+        engine::Log::Error(e.what());
+        return nullptr;
+      }
     });
     ++count;
   }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -22,12 +23,22 @@ class LevelBuilder {
  public:
   static constexpr const char* BLOB_SHADER = "Blob";
 
-  // The level under `parent` (null: the top level). A missing asset throws std::runtime_error
-  // "Level " + id + " Not Found at Levels" (the caller decides). A file that does not parse gives
-  // an empty level; a blob with bad fields or 2 or fewer points keeps its object but gets no
-  // spline; each with an error naming the level and the blob.
-  static Level* Instantiate(const std::string& assetName, engine::SceneObject* parent = nullptr);
-  // The same from parsed JSON; `id` names the level in errors and the root.
+  // The level under `parent` (null: the top level), or null for a broken level. A missing asset
+  // throws std::runtime_error "Level " + id + " Not Found at Levels" (the caller decides). A file
+  // that cannot be read or parsed (any JSON error, a number such as 1e400 included) gives an empty
+  // level, with an error naming the file. A level LevelValidator finds faults in is not built: each
+  // fault is logged naming the level and the blob, then a line naming the file. `faults`
+  // (optional) receives those fault lines, or the line of a file that did not parse.
+  static Level* Instantiate(const std::string& assetName, engine::SceneObject* parent = nullptr,
+                            std::vector<std::string>* faults = nullptr);
+  // Parsed JSON through the same check: the built level, or null when it is broken. `file` names
+  // the asset in the error.
+  static Level* Load(const std::string& id, const nlohmann::json& json, const std::string& file,
+                     engine::SceneObject* parent = nullptr, std::vector<std::string>* faults = nullptr);
+  // Builds whatever it can of parsed JSON, unchecked (tools and tests of the builder itself): a blob
+  // with bad fields or 2 or fewer points keeps its object but gets no spline; values past the
+  // limits are dropped as bad fields; each with an error naming the level and the blob. `id` names
+  // the level in errors and the root.
   static Level* Build(const std::string& id, const nlohmann::json& json, engine::SceneObject* parent);
   // One Resources builder per "Levels/<id>" asset present now. Returns how many.
   static int RegisterBuilders();

@@ -119,7 +119,11 @@ TEST_P(BlobOutlineCountTest, EightPointsPerWholeUnitOfLength) {
 INSTANTIATE_TEST_SUITE_P(Lengths, BlobOutlineCountTest,
                          ::testing::Values(OutlineCase{12.7f, 96}, OutlineCase{1.0f, 8}, OutlineCase{0.99f, 0},
                                            OutlineCase{0.0f, 0},
-                                           OutlineCase{std::numeric_limits<float>::infinity(), 0}));
+                                           OutlineCase{std::numeric_limits<float>::infinity(), 0},
+                                           // Past the longest a level may have: capped, never an overflow.
+                                           OutlineCase{1e30f, 2048 * 8}, OutlineCase{5000.5f, 2048 * 8},
+                                           OutlineCase{std::numeric_limits<float>::quiet_NaN(), 0},
+                                           OutlineCase{-3.0f, 0}));
 
 TEST_F(BlobTest, InitBuildsMeshAndOutlineOnTheSplineAndHidesTheBlob) {
   Blob* blob = MakeBlob(ClockwiseCircle(2.0f, 10), {1.0f, 0.5f, 0.2f, 0.3f});

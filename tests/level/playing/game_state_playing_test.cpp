@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,8 @@
 #include "engine/uikit/rect_transform.h"
 #include "engine/prefs/preference_store.h"
 #include "game/autoplay_bot.h"
+#include "engine/core/resources.h"
+#include "level/blobs/level_builder.h"
 #include "level/playing/game_state_playing.h"
 #include "level/playing/playing_screens.h"
 #include "services/stat_defines.h"
@@ -177,33 +180,91 @@ TEST(GameStatePlayingTest, AMissingLevelAssetIsLoggedAndThePlayGoesBack) {
   EXPECT_EQ(playing->Player(), nullptr);
 }
 
-// The binary under --play: an id the catalog does not have, and a level file that does not parse,
-// each end the run with an error instead of leaving a dead screen.
-TEST(GameStatePlayingTest, PlayingAnUnknownOrBrokenLevelFromTheCommandLineExitsWithAnError) {
-  const test_support::TempFolder temp("play_binary");
-  const fs::path dir = temp.Path();
+// The build's assets under `dir`/assets, with bonsai.json replaced by `bonsai`.
+fs::path AssetsWithBonsai(const fs::path& dir, const std::string& bonsai) {
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "Levels");
   for (const auto& entry : fs::directory_iterator(ORBDREAM_BUILD_ASSET_DIR))
     if (entry.path().filename() != "Levels") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
   for (const auto& entry : fs::directory_iterator(fs::path(ORBDREAM_BUILD_ASSET_DIR) / "Levels"))
     if (entry.path().filename() != "bonsai.json") fs::create_symlink(entry.path(), assets / "Levels" / entry.path().filename());
-  std::ofstream(assets / "Levels" / "bonsai.json") << "{ broken";
-  const auto run = [&](const std::string& level) {
-    const std::string command = std::string(ORBDREAM_BINARY) + " --headless --frames 3000 --play " + level +
-                                " --assets " + assets.string() + " --data-dir " + (dir / "save").string() + " > " +
-                                (dir / "log.txt").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream log(dir / "log.txt");
-    return std::make_pair(WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(log), {}));
-  };
-  auto [unknownCode, unknownLog] = run("nosuch");
+  std::ofstream(assets / "Levels" / "bonsai.json") << bonsai;
+  return assets;
+}
+
+// The binary under --play `level` over those assets: its exit code and its log.
+std::pair<int, std::string> RunPlay(const fs::path& dir, const fs::path& assets, const std::string& level) {
+  const std::string command = std::string(ORBDREAM_BINARY) + " --headless --frames 3000 --play " + level +
+                              " --assets " + assets.string() + " --data-dir " + (dir / "save").string() + " > " +
+                              (dir / "log.txt").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream log(dir / "log.txt");
+  return std::make_pair(WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(log), {}));
+}
+
+// The binary under --play: an id the catalog does not have, and a level file that does not parse,
+// each end the run with an error instead of leaving a dead screen.
+TEST(GameStatePlayingTest, PlayingAnUnknownOrBrokenLevelFromTheCommandLineExitsWithAnError) {
+  const test_support::TempFolder temp("play_binary");
+  const fs::path dir = temp.Path();
+  const fs::path assets = AssetsWithBonsai(dir, "{ broken");
+  auto [unknownCode, unknownLog] = RunPlay(dir, assets, "nosuch");
   EXPECT_EQ(unknownCode, 2);
   EXPECT_NE(unknownLog.find("there is no level \"nosuch\" in the catalog"), std::string::npos) << unknownLog;
-  auto [brokenCode, brokenLog] = run("bonsai");
+  auto [brokenCode, brokenLog] = RunPlay(dir, assets, "bonsai");
   EXPECT_EQ(brokenCode, 1);
   EXPECT_NE(brokenLog.find("the level \"bonsai\" could not be loaded"), std::string::npos) << brokenLog;
   EXPECT_EQ(brokenLog.find("m_tracks is null"), std::string::npos) << "the orb was made for an empty level";
+}
+
+// A level that parses but can never be won (a blob whose outline crosses itself) ends a --play run
+// the same way, and the log says which blob and why.
+TEST(GameStatePlayingTest, PlayingALevelThatCannotBeWonFromTheCommandLineExitsWithItsFault) {
+  const test_support::TempFolder temp("play_unwinnable");
+  const fs::path dir = temp.Path();
+  const fs::path assets = AssetsWithBonsai(dir, R"({"id": "bonsai", "set": "forest", "blobs": [
+      {"name": "ok", "points": [[-1, -1], [-1, 1], [1, 1], [1, -1]]},
+      {"name": "tie", "position": [5, 0], "points": [[0, 0], [3, 3], [3, 0], [0, 3]]}]})");
+  auto [code, log] = RunPlay(dir, assets, "bonsai");
+  EXPECT_EQ(code, 1) << log;
+  EXPECT_NE(log.find("Level bonsai blob tie: has an outline that crosses itself"), std::string::npos) << log;
+  EXPECT_NE(log.find("the level \"bonsai\" could not be loaded"), std::string::npos) << log;
+  EXPECT_EQ(log.find("m_tracks is null"), std::string::npos) << "the orb was made for a broken level";
+}
+
+// In the game, a broken level is refused as a missing one is: logged, OnLevelLoadFailed, and no
+// level and no orb.
+TEST(GameStatePlayingTest, ABrokenLevelIsRefusedAsAMissingOneIs) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  const test_support::TempFolder temp("play_broken_level");
+  fs::create_directories(temp / "Levels");
+  std::ofstream(temp / "Levels" / "speck.json")
+      << R"({"blobs": [{"name": "dot", "points": [[0, 0], [0, 0.2], [0.2, 0]]}]})";
+  // The level's builder reads from the fixture's folder; everything else from the game's.
+  const fs::path folder = temp.Path();
+  engine::Resources::RegisterBuilder("Levels/speck", [folder](engine::SceneObject* parent) -> engine::SceneObject* {
+    engine::Resources::SetAssetRoot(folder);
+    ::Level* level = LevelBuilder::Instantiate("Levels/speck", parent);
+    engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
+    return level ? level->GetSceneObject() : nullptr;
+  });
+  engine::LogCapture capture;
+  Qel::CatalogItemDefinition speck;
+  speck.Id = "speck";
+  speck.ItemClass = "level";
+  std::vector<std::string> failed;
+  Playing* playing = Game::State()->GetState<Playing>();
+  playing->OnLevelFinished.Add([](const Playing::LevelResult&) { ADD_FAILURE() << "a broken level finished"; });
+  playing->OnLevelLoadFailed.Add([&failed](const std::string& id) { failed.push_back(id); });
+  Playing::EntryData entry(&speck, Playing::EntryPoint::CHOSEN);
+  Game::State()->SwitchState(Playing::ID, &entry);
+  h.RunFrames(300);
+  ASSERT_EQ(failed, std::vector<std::string>{"speck"});
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Level speck blob dot: has no collider"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "the level \"Levels/speck\" could not be loaded"));
+  EXPECT_EQ(playing->Level(), nullptr);
+  EXPECT_EQ(playing->Player(), nullptr);
 }
 
 TEST(GameStatePlayingTest, PausingStopsTimeAndGoingBackStillCompletes) {
