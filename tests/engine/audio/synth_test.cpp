@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -305,14 +307,28 @@ TEST(SynthTest, TheTableSineIsQuietForPhasesWithoutACycle) {
 TEST(SynthTest, AParallelLoopThatThrowsStopsItsHelpersAndThrowsOnTheCallingThread) {
   for (int threads : {1, 4}) {
     std::atomic<int> calls{0};
+    std::atomic<bool> failing{false};
     EXPECT_THROW(engine::SynthParallelFor(1000, threads,
                                           [&](size_t i) {
                                             ++calls;
-                                            if (i == 3) throw std::runtime_error("no memory");
+                                            if (i == 3) {
+                                              failing = true;
+                                              throw std::runtime_error("no memory");
+                                            }
+                                            // The other threads keep going only once the failure
+                                            // is under way, however the threads are scheduled.
+                                            if (i > 3) {
+                                              while (!failing) std::this_thread::yield();
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                            }
                                           }),
                  std::runtime_error)
         << threads;
-    EXPECT_LT(calls.load(), 1000) << "items after the failure are skipped";
+    if (threads == 1) {
+      EXPECT_EQ(calls.load(), 4) << "one thread stops at the failing item";
+    } else {
+      EXPECT_LT(calls.load(), 1000) << "items after the failure are skipped";
+    }
   }
 }
 
