@@ -469,6 +469,18 @@ TEST(PreferenceStoreTest, DiskFullAtAFlushAndStillFullAtTheNextStartLosesNothing
   EXPECT_EQ(PreferenceStore::OpenFile(dir.Path())->ToJson(), With(kSaved, {{"coins", 9}}));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
 // The real limits, set in a forked child so that the test process keeps its own.
 TEST(PreferenceStoreTest, ProcessLimitsOnOpenAreNotCorruption) {
   struct Case {
@@ -491,6 +503,10 @@ TEST(PreferenceStoreTest, ProcessLimitsOnOpenAreNotCorruption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The sanitizers' runtime needs descriptors of its own (UBSan's type check opens a pipe to probe
+    // memory, and reports a false fault without one), so in the sanitizer build the descriptor
+    // limit is left to the fault VFS's test above.
+    if (c.resource == RLIMIT_NOFILE && kSanitizerBuild) continue;
     TempDir dir;
     WriteSave(dir.Path(), kSaved);
     ASSERT_LT(ReadBytes(dir.Prefs()).size(), 16384u);
