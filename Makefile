@@ -3,13 +3,16 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs in make fuzz (CI runs 10).
+FUZZ_SECONDS ?= 60
 # ARGS=... passes flags to the game (./build/orbdream --help lists them).
 ARGS ?=
 # Warnings are errors in CI (CI=true or CI=1 in the environment, or WERROR=ON); players' builds
 # only warn.
 WERROR ?= $(if $(filter true 1,$(CI)),ON,OFF)
 
-.PHONY: all setup configure build run test test-sanitize test-thread bench levels clean
+.PHONY: all setup configure build run test test-sanitize test-thread fuzz bench levels clean
 
 all: build
 
@@ -68,6 +71,24 @@ test-thread: setup
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target orbdream_tests
 	@cd $(TSAN_BUILD) && $(THREAD_ENV) $(NO_ASLR) ctest --output-on-failure -j $(JOBS) -E '$(THREAD_SKIP)'
 
+# The libFuzzer targets of fuzz/, one per kind of asset or saved record the game reads: a level (with
+# the level check's play), the catalog, a song, a sound recipe, an effect, a localisation table and
+# every stored record kind of the save. build-fuzz/ is a clang build (the fuzzer and its runtimes
+# are clang's) of only the game's two libraries, with AddressSanitizer, UBSan and libFuzzer's
+# coverage, and the targets; no tests or game binary. fuzz/run.sh then runs each target's saved
+# reproducers (fuzz/regressions/<target>/), then each target for FUZZ_SECONDS from seeds it makes
+# from the shipped assets (and a new player's save), JOBS targets at a time; an input that crashes,
+# leaks, trips UBSan, runs past 25 s or takes more than 2.5 GB fails the run and is kept under
+# build-fuzz/fuzz-run/<target>/artifacts/. To rerun one: build-fuzz/fuzz/orbdream_fuzz_<target> <file>;
+# once it is fixed, the input goes into fuzz/regressions/<target>/. FUZZ_TARGETS="level song" runs
+# only those. Warnings are errors in fuzz/ when WERROR is on; the libraries' own warnings are the
+# GCC builds' to catch (clang warns of a few things GCC does not).
+fuzz: setup
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DORBDREAM_SANITIZE=ON -DORBDREAM_FUZZ=ON -DORBDREAM_WERROR=OFF -DORBDREAM_FUZZ_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target orbdream_fuzz
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
 # Writes assets/Levels/ again from the catalog (deterministic: unchanged levels stay byte for byte).
 levels: build
 	@./$(BUILD)/orbdream_levelgen assets
@@ -76,4 +97,4 @@ bench: build
 	@cd $(BUILD) && ./orbdream_bench
 
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

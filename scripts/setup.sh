@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, skipping what is present.
+# Installs the Debian packages the build, the tests, the fuzz targets (clang with its sanitizer and
+# libFuzzer runtimes) and the game need, skipping what is present.
 # Runs apt-get through sudo when we are not root; does nothing when everything is there.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
   libcurl4-openssl-dev
+  clang libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

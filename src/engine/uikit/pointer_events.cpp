@@ -70,7 +70,8 @@ UiRaycastHit UiEventSystem::Raycast(Vec2 screen) {
   std::sort(canvases.begin(), canvases.end(),
             [](const auto& a, const auto& b) { return DrawKey(*a.first, a.second) > DrawKey(*b.first, b.second); });
 
-  for (const auto& [canvas, index] : canvases) {
+  for (const auto& entry : canvases) {
+    Canvas* canvas = entry.first;  // not a structured binding: clang 14 cannot capture one in a lambda
     UiRaycastHit hit;
     const Camera& camera = *canvas->GetCamera();
     canvas->ForEachGraphic([&](const Canvas::Visit& v) {
