@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -69,10 +70,10 @@ json ManyBlobs(size_t count, const json& points) {
 }
 
 struct BrokenCase {
-  std::string name;  // the level id
-  json level;
-  std::string fault;  // the line the loader reports, in part
-  bool writable;      // survives being written as JSON text and read back by the engine
+  std::string name;             // the level id
+  std::function<json()> level;  // made when the test runs: some are large, and every test process lists the cases
+  std::string fault;            // the line the loader reports, in part
+  bool writable;                // survives being written as JSON text and read back by the engine
 };
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
@@ -80,45 +81,113 @@ std::vector<BrokenCase> BrokenCases() {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   return {
-      {"pair", MakeLevel({MakeBlob("b", json::array({{0, 0}, {1, 1}}))}),
+      {"pair",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {1, 1}}))}));
+       },
        "Level pair blob b: has only 2 distinct points", true},
-      {"repeats", MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 0}, {2, 2}, {2, 2}, {0, 0}, {2, 2}}))}),
+      {"repeats",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 0}, {2, 2}, {2, 2}, {0, 0}, {2, 2}}))}));
+       },
        "Level repeats blob b: has only 2 distinct points", true},
-      {"line", MakeLevel({MakeBlob("b", json::array({{0, 0}, {1, 1}, {3, 3}, {2, 2}}))}),
+      {"line",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {1, 1}, {3, 3}, {2, 2}}))}));
+       },
        "Level line blob b: has all its points on one line", true},
-      {"bowtie", MakeLevel({MakeBlob("b", json::array({{0, 0}, {3, 3}, {3, 0}, {0, 3}}))}),
+      {"bowtie",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {3, 3}, {3, 0}, {0, 3}}))}));
+       },
        "Level bowtie blob b: has an outline that crosses itself", true},
-      {"speck", MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 0.2}, {0.2, 0}}))}),
+      {"speck",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 0.2}, {0.2, 0}}))}));
+       },
        "Level speck blob b: has no collider", true},
-      {"faroff", MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 1}, {5e8, 1}, {1, 0}}))}),
+      {"faroff",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 1}, {5e8, 1}, {1, 0}}))}));
+       },
        "Level faroff blob b: point 2 has the coordinate 5e+08, beyond ±10000", true},
-      {"huge", MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 1}, {1e30, 1}, {1, 0}}))}),
+      {"huge",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 1}, {1e30, 1}, {1, 0}}))}));
+       },
        "Level huge blob b: point 2 has the coordinate 1e+30, beyond ±10000", false},
-      {"nan", MakeLevel({MakeBlob("b", json::array({{0, 0}, {nan, 1}, {1, 1}, {1, 0}}))}),
+      {"nan",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {nan, 1}, {1, 1}, {1, 0}}))}));
+       },
        "Level nan blob b: point 1 has the coordinate nan, not a finite number", false},
-      {"infinite", MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 1}, {1, 1}, {inf, 0}}))}),
+      {"infinite",
+       [=] {
+         return json(MakeLevel({MakeBlob("b", json::array({{0, 0}, {0, 1}, {1, 1}, {inf, 0}}))}));
+       },
        "Level infinite blob b: point 3 has the coordinate inf, not a finite number", false},
-      {"farstart", [] { json l = MakeLevel({}); l["startPos"] = {0, -2e5}; return l; }(),
+      {"farstart",
+       [=] {
+         return json([] {
+           json l = MakeLevel({});
+           l["startPos"] = {0, -2e5};
+           return l;
+         }());
+       },
        "Level farstart: startPos has the coordinate -200000, beyond ±10000", true},
-      {"faraway", [] { json b = MakeBlob("b", Square()); b["position"] = {3e4, 0}; return MakeLevel({b}); }(),
+      {"faraway",
+       [=] {
+         return json([] {
+           json b = MakeBlob("b", Square());
+           b["position"] = {3e4, 0};
+           return MakeLevel({b});
+         }());
+       },
        "Level faraway blob b: position has the coordinate 30000, beyond ±10000", true},
-      {"crowded", MakeLevel({MakeBlob("b", Circle(50.0, 1025))}), "Level crowded blob b: has 1025 points, more than 1024",
+      {"crowded", [=] { return json(MakeLevel({MakeBlob("b", Circle(50.0, 1025))})); },
+       "Level crowded blob b: has 1025 points, more than 1024", true},
+      {"long", [=] { return json(MakeLevel({MakeBlob("b", Circle(400.0, 64))})); },
+       "Level long blob b: has an outline 25", true},
+      {"swarm", [=] { return json(ManyBlobs(1024, Circle(3.0, 3))); }, "Level swarm: has 1025 blobs, more than 1024",
        true},
-      {"long", MakeLevel({MakeBlob("b", Circle(400.0, 64))}), "Level long blob b: has an outline 25", true},
-      {"swarm", ManyBlobs(1024, Circle(3.0, 3)), "Level swarm: has 1025 blobs, more than 1024", true},
-      {"dense", ManyBlobs(20, Circle(3.0, 1000)), "Level dense: has 20004 points in all, more than 16384", true},
-      {"sprawl", ManyBlobs(40, Circle(300.0, 64)), "Level sprawl: has outlines 75", true},
-      {"spiky", MakeLevel({MakeBlob("b", Star(1024, 1.0, 1.5))}), "Level spiky blob b: would have a mesh of 64512 vertices",
+      {"dense", [=] { return json(ManyBlobs(20, Circle(3.0, 1000))); },
+       "Level dense: has 20004 points in all, more than 16384", true},
+      {"sprawl", [=] { return json(ManyBlobs(40, Circle(300.0, 64))); }, "Level sprawl: has outlines 75", true},
+      {"spiky", [=] { return json(MakeLevel({MakeBlob("b", Star(1024, 1.0, 1.5))})); },
+       "Level spiky blob b: would have a mesh of 64512 vertices", true},
+      {"spikes", [=] { return json(ManyBlobs(10, Star(512, 1.0, 3.0))); }, "Level spikes: would have meshes of 291",
        true},
-      {"spikes", ManyBlobs(10, Star(512, 1.0, 3.0)), "Level spikes: would have meshes of 291", true},
-      {"group", [] { json b = MakeBlob("b", Square()); b["group"] = 50000000; return MakeLevel({b}); }(),
+      {"group",
+       [=] {
+         return json([] {
+           json b = MakeBlob("b", Square());
+           b["group"] = 50000000;
+           return MakeLevel({b});
+         }());
+       },
        "Level group blob b: group 50000000 is beyond ±1000000", true},
-      {"hugegroup", [] { json b = MakeBlob("b", Square()); b["group"] = 18446744073709551615ULL; return MakeLevel({b}); }(),
+      {"hugegroup",
+       [=] {
+         return json([] {
+           json b = MakeBlob("b", Square());
+           b["group"] = 18446744073709551615ULL;
+           return MakeLevel({b});
+         }());
+       },
        "Level hugegroup blob b: group 18446744073709551615 is beyond ±1000000", false},
-      {"empty", json{{"id", "empty"}, {"blobs", json::array()}}, "Level empty: has no blobs", true},
-      {"noblobs", json{{"id", "noblobs"}, {"blobs", {{"a", 1}}}}, "Level noblobs: has no blobs", true},
-      {"nopoints", MakeLevel({MakeBlob("b", "round")}), "Level nopoints blob b: has no points", true},
-      {"notablob", MakeLevel({json(7)}), "Level notablob blob blob1: is not an object", true},
+      {"empty",
+       [=] {
+         return json(json{{"id", "empty"}, {"blobs", json::array()}});
+       },
+       "Level empty: has no blobs", true},
+      {"noblobs",
+       [=] {
+         return json(json{{"id", "noblobs"}, {"blobs", {{"a", 1}}}});
+       },
+       "Level noblobs: has no blobs", true},
+      {"nopoints", [=] { return json(MakeLevel({MakeBlob("b", "round")})); }, "Level nopoints blob b: has no points",
+       true},
+      {"notablob", [=] { return json(MakeLevel({json(7)})); }, "Level notablob blob blob1: is not an object", true},
   };
 }
 
@@ -154,7 +223,7 @@ TEST_P(BrokenLevelTest, TheLoaderRefusesItNamingTheLevelTheBlobAndTheFault) {
   const BrokenCase& c = GetParam();
   engine::LogCapture log;
   std::vector<std::string> faults;
-  EXPECT_EQ(LevelBuilder::Load(c.name, c.level, "memory/" + c.name, nullptr, &faults), nullptr);
+  EXPECT_EQ(LevelBuilder::Load(c.name, c.level(), "memory/" + c.name, nullptr, &faults), nullptr);
   EXPECT_TRUE(HasLine(faults, c.fault)) << Joined(faults);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.fault));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "in memory/" + c.name + "); it is not loaded"));
@@ -170,7 +239,7 @@ TEST_P(BrokenLevelFileTest, ItsFileIsRefusedAndNamed) {
   const test_support::TempFolder temp("level_validator");
   std::filesystem::create_directories(temp / "Levels");
   const std::filesystem::path file = temp / "Levels" / (c.name + ".json");
-  std::ofstream(file) << c.level.dump();
+  std::ofstream(file) << c.level().dump();
   engine::Resources::SetAssetRoot(temp.Path());
   engine::LogCapture log;
   std::vector<std::string> faults;
@@ -183,13 +252,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenLevelFileTest, ::testing::ValuesIn(Writ
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(LevelValidatorTest, EveryFaultOfALevelIsReportedInFileOrder) {
-  const json level = MakeLevel({MakeBlob("pair", json::array({{0, 0}, {1, 1}})),
-                                MakeBlob("bowtie", json::array({{0, 0}, {3, 3}, {3, 0}, {0, 3}})),
-                                MakeBlob("fine", Square(-10, 0)),
-                                MakeBlob("far", json::array({{0, 0}, {0, 1}, {2e4, 1}, {-3e4, 0}}))});
+  const json level =
+      MakeLevel({MakeBlob("pair", json::array({{0, 0}, {1, 1}})),
+                 MakeBlob("bowtie", json::array({{0, 0}, {3, 3}, {3, 0}, {0, 3}})), MakeBlob("fine", Square(-10, 0)),
+                 MakeBlob("far", json::array({{0, 0}, {0, 1}, {2e4, 1}, {-3e4, 0}}))});
   const std::vector<LevelFault> faults = LevelValidator::Check(level);
   ASSERT_EQ(faults.size(), 4u);
-  EXPECT_EQ(LevelValidator::Describe("mix", faults[0]), "Level mix blob pair: has only 2 distinct points; a shape needs 3");
+  EXPECT_EQ(LevelValidator::Describe("mix", faults[0]),
+            "Level mix blob pair: has only 2 distinct points; a shape needs 3");
   EXPECT_EQ(LevelValidator::Describe("mix", faults[1]), "Level mix blob bowtie: has an outline that crosses itself");
   EXPECT_EQ(faults[2].blob, "far");
   EXPECT_NE(faults[2].what.find("point 2 has the coordinate 20000"), std::string::npos) << faults[2].what;
@@ -241,7 +311,8 @@ TEST_F(LevelValidatorTest, EveryShippedLevelPassesAndLoads) {
   for (const std::string& name : names) {
     const std::optional<json> asset = engine::Resources::LoadJson(name);
     ASSERT_TRUE(asset) << name;
-    for (const LevelFault& fault : LevelValidator::Check(*asset)) ADD_FAILURE() << LevelValidator::Describe(name, fault);
+    for (const LevelFault& fault : LevelValidator::Check(*asset))
+      ADD_FAILURE() << LevelValidator::Describe(name, fault);
     std::vector<std::string> faults;
     Level* level = LevelBuilder::Instantiate(name, nullptr, &faults);
     ASSERT_NE(level, nullptr) << name << "\n" << Joined(faults);
