@@ -40,12 +40,10 @@ class IGameSave {
   std::optional<T> ReadStored(const std::string& key, const CorruptRecord::Wording& wording = {}) {
     const std::string text = GetStringValue(key);
     if (text.empty()) return std::nullopt;
-    try {
-      return nlohmann::ordered_json::parse(text).get<T>();
-    } catch (const std::exception& e) {
-      CorruptRecord::KeepAside(*this, key, text, e.what(), wording);
-      return std::nullopt;
-    }
+    std::string error;
+    std::optional<T> record = Parse<T>(text, &error);
+    if (!record) CorruptRecord::KeepAside(*this, key, text, error, wording);
+    return record;
   }
   // The record's fields, by name, in declaration order.
   template <typename T>
@@ -58,12 +56,7 @@ class IGameSave {
   // is not a stored record (nothing to keep aside); stored records go through ReadStored.
   template <typename T>
   static T LoadJsonOrNew(const std::string& json) {
-    if (json.empty()) return T{};
-    try {
-      return nlohmann::ordered_json::parse(json).get<T>();
-    } catch (const std::exception&) {
-      return T{};
-    }
+    return json.empty() ? T{} : Parse<T>(json).value_or(T{});
   }
   // The record stored under `key`, or none when the key is empty or the text does not fit. Only
   // looks: nothing is logged or kept aside.
@@ -71,9 +64,17 @@ class IGameSave {
   std::optional<T> GetJson(const std::string& key) {
     std::string json = GetStringValue(key);
     if (json.empty()) return std::nullopt;
+    return Parse<T>(json);
+  }
+
+ private:
+  // `text` read as a T; none when it does not parse or fit, with the reason in `error` when given.
+  template <typename T>
+  static std::optional<T> Parse(const std::string& text, std::string* error = nullptr) {
     try {
-      return nlohmann::ordered_json::parse(json).get<T>();
-    } catch (const std::exception&) {
+      return nlohmann::ordered_json::parse(text).get<T>();
+    } catch (const std::exception& e) {
+      if (error) *error = e.what();
       return std::nullopt;
     }
   }

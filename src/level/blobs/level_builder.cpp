@@ -57,17 +57,6 @@ std::string FileOf(const std::string& name) {
   return path ? path->string() : name;
 }
 
-// The parsed asset, or none. Any error on the way (the engine's reader reports its own) is caught
-// here, at the level's boundary, so a bad file can never stop the caller's sequence.
-std::optional<json> ReadAsset(const std::string& name) {
-  try {
-    return engine::Resources::LoadJson(name);
-  } catch (const std::exception& e) {
-    engine::Log::Error("Level loader: " + FileOf(name) + ": " + e.what());
-    return std::nullopt;
-  }
-}
-
 void Report(std::vector<std::string>* faults, const std::string& line) {
   engine::Log::Error(line);
   if (faults) faults->push_back(line);
@@ -81,7 +70,7 @@ Level* LevelBuilder::Instantiate(const std::string& assetName, engine::SceneObje
   const std::string name = LEVELS_PREFIX + id;
   if (!engine::Resources::IsValidName(name) || !engine::Resources::Exists(name))
     throw std::runtime_error("Level " + id + " Not Found at " + ResourceDefines::PATH_LEVELS);
-  std::optional<json> parsed = ReadAsset(name);
+  std::optional<json> parsed = engine::Resources::LoadJson(name);  // logs its own errors, never throws
   if (!parsed || !parsed->is_object()) {
     Report(faults, "Level " + id + " does not parse as a level (" + FileOf(name) + "); it loads with no blobs");
     return Build(id, json::object(), parent);
