@@ -7,6 +7,7 @@
 #include "economy/inventory_custom_data.h"
 #include "economy/resource_defines.h"
 #include "engine/core/resources.h"
+#include "engine/render/texture_library.h"
 #include "util/extensions/extensions_string.h"
 
 namespace {
@@ -70,6 +71,7 @@ std::optional<std::string> InventoryItemExtensions::LoadLevelThumbnail(const Qel
 std::optional<std::string> InventoryItemExtensions::LoadItemIcon(const Qel::CatalogItemDefinition* entry) {
   if (!IsClass(entry, Inventory::ITEM_CLASS_PLAYER_SKIN) && !IsClass(entry, Qel::InventoryBase::ITEM_CLASS_BUNDLE)) return std::nullopt;
   const std::string name = std::string(ResourceDefines::PATH_ITEM_ICONS) + "/" + entry->Id;
-  if (!engine::Resources::Exists(name)) return std::nullopt;
+  // An icon is a picture file or one the game draws itself (registered with the texture library).
+  if (!engine::Resources::Exists(name) && !engine::TextureLibrary::Has(name)) return std::nullopt;
   return name;
 }

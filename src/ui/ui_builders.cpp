@@ -17,6 +17,7 @@
 #include "engine/uikit/ui_style.h"
 #include "engine/uikit/ui_text.h"
 #include "ui/qel_ui.h"
+#include "ui/ui_build_kit.h"
 #include "ui/ui_button.h"
 #include "ui/ui_color_transition.h"
 #include "ui/dialog_extensions.h"
@@ -43,101 +44,7 @@ namespace {
 using engine::RectTransform;
 using engine::SceneObject;
 using engine::Vec2;
-using Sorting = Layers::SortingLayerIds;
-
-const engine::UiStyle& Style() { return engine::UiStyle::Default(); }
-
-SceneObject* Node(const std::string& name, SceneObject* parent, Vec2 size, Vec2 position = {}) {
-  SceneObject* o = SceneObject::Create(name, parent);
-  o->SetLayer(Layers::UI);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return o;
-}
-
-SceneObject* FullScreen(const std::string& name, SceneObject* parent) {
-  SceneObject* o = Node(name, parent, {});
-  o->GetComponent<RectTransform>()->StretchToParent();
-  return o;
-}
-
-engine::UiImage* Rounded(SceneObject* o, engine::Rgba color, float radius) {
-  auto* image = o->AddComponent<engine::UiImage>();
-  image->SetShape(engine::UiShape::RoundedRect, radius);
-  image->SetColor(color);
-  return image;
-}
-
-engine::UiText* Label(SceneObject* o, float size, bool bold, engine::Rgba color) {
-  auto* text = o->AddComponent<engine::UiText>();
-  text->SetFontSize(size);
-  text->SetBold(bold);
-  text->SetColor(color);
-  text->SetOverflow(engine::TextOverflow::ShrinkToFit);
-  return text;
-}
-
-template <typename Entry>
-Entry Timed(const char* state, float seconds, EaseKind curve = EaseKind::easeOutQuad) {
-  Entry e;
-  e.state = state;
-  e.transitionTime = seconds;
-  e.curve = curve;
-  return e;
-}
-
-UIFadeEntry Fade(const char* state, float opacity, float seconds) {
-  UIFadeEntry e = Timed<UIFadeEntry>(state, seconds);
-  e.opacity = opacity;
-  return e;
-}
-
-// A group faded in on "SHOWN" and out on "HIDDEN", starting invisible.
-void AddGroupFade(SceneObject* o, float seconds) {
-  auto* group = o->AddComponent<engine::CanvasGroup>();
-  group->SetAlpha(0.0f);
-  auto* fade = o->AddComponent<UIFadeTransition>();
-  fade->m_canvasGroup = group;
-  fade->m_states = {Fade("SHOWN", 1.0f, seconds), Fade("HIDDEN", 0.0f, seconds)};
-}
-
-// A nested canvas so the subtree draws over the rest of the screen.
-void AddOverlayCanvas(SceneObject* o, Sorting layer, int order) {
-  auto* canvas = o->AddComponent<engine::Canvas>();
-  canvas->SetSortingLayer(static_cast<int>(layer));
-  canvas->SetSortingOrder(order);
-}
-
-// A pill-shaped button that dips and darkens while pressed; pointer events reach the UIButton.
-UIButton* Button(const std::string& name, SceneObject* parent, Vec2 size, Vec2 position, engine::Rgba color,
-                 engine::UiText** label) {
-  const engine::UiStyle& s = Style();
-  SceneObject* o = Node(name, parent, size, position);
-  Rounded(o, color, s.buttonCornerRadius);
-  auto* scale = o->AddComponent<UIScaleTransition>();
-  UIScaleEntry pressed = Timed<UIScaleEntry>("PRESSED", s.buttonPressTime);
-  pressed.scale = engine::Vec3{s.buttonPressedScale, s.buttonPressedScale, 1.0f};
-  UIScaleEntry released = Timed<UIScaleEntry>("RELEASED", s.buttonPressTime * 1.5f, EaseKind::easeOutBack);
-  scale->m_states = {pressed, released};
-  auto* tint = o->AddComponent<UIImageColorTransition>();
-  UIColorEntry down = Timed<UIColorEntry>("PRESSED", s.buttonPressTime);
-  const float k = s.buttonPressedDarken;
-  down.color = {color.r * k, color.g * k, color.b * k, color.a};
-  UIColorEntry up = Timed<UIColorEntry>("RELEASED", s.buttonPressTime * 1.5f);
-  up.color = color;
-  tint->m_states = {down, up};
-  auto* button = o->AddComponent<UIButton>();
-  auto* events = o->AddComponent<engine::UiPointerEvents>();
-  events->onPointerDown.Add([button](const engine::PointerEventData&) { button->OnPointerDown(); });
-  events->onPointerUp.Add([button](const engine::PointerEventData&) { button->OnPointerUp(); });
-  events->onPointerClick.Add([button](const engine::PointerEventData&) { button->OnPointerClick(); });
-  SceneObject* text = Node("Label", o, {});
-  text->GetComponent<RectTransform>()->StretchToParent(8.0f);
-  *label = Label(text, s.bodyFontSize, true, s.textColor);
-  (*label)->SetMinFontSize(s.smallFontSize * 0.8f);
-  return button;
-}
+using namespace BuildKit;
 
 // Breathes in and out: a slow swell of size and light, on real time so a paused game still shows it.
 class RingPulse : public engine::Behaviour {
@@ -156,33 +63,6 @@ class RingPulse : public engine::Behaviour {
   float m_time = 0.0f;
 };
 
-SceneObject* BuildUiRoot(SceneObject* parent) {
-  SceneObject* root = SceneObject::Create("Ui", parent);
-  root->SetLayer(Layers::UI);
-  // Away from the world, and seeing no further than its canvas: whatever the world puts on the UI
-  // layer is never drawn a second time by this camera.
-  root->GetTransform().SetLocalPosition({0.0f, 0.0f, UiBuilders::UI_ROOT_Z});
-  SceneObject* camObject = SceneObject::Create("UiCamera", root);
-  camObject->SetLayer(Layers::UI);
-  camObject->GetTransform().SetLocalPosition({0.0f, 0.0f, -engine::Canvas::DEFAULT_PLANE_DISTANCE});
-  auto* camera = camObject->AddComponent<engine::Camera>();
-  camera->SetHdr(false);
-  camera->SetClearFlags(engine::CameraClearFlags::DepthOnly);
-  camera->SetCullingMask(1u << Layers::UI);
-  camera->SetDepth(UiBuilders::UI_CAMERA_DEPTH);
-  camera->SetClipPlanes(0.1f, engine::Canvas::DEFAULT_PLANE_DISTANCE * 2.0f);
-  SceneObject* canvasObject = SceneObject::Create("ScreenCanvas", root);
-  canvasObject->SetLayer(Layers::UI);
-  canvasObject->AddComponent<RectTransform>();
-  auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-  canvas->SetSortingLayer(static_cast<int>(Sorting::Ui));
-  canvas->SetCamera(camera);
-  auto* ui = root->AddComponent<QelUI>();
-  ui->m_screenCanvas = canvas;
-  ui->m_dialogGeneric = UiBuilders::DIALOG_GENERIC;
-  ui->m_defaultWaitBlocker = UiBuilders::WAIT_BLOCKER;
-  return root;
-}
 
 // What every dialog is made of: a full-screen root on its own overlay canvas that fades in and out,
 // the dialog component, a dim backdrop that catches touches meant for what lies behind, and a soft
@@ -254,34 +134,6 @@ UIButton* RowButton(const std::string& name, SceneObject* panel, float rowWidth,
 }
 
 float ButtonRowY(float panelHeight) { return -panelHeight * 0.5f + 100.0f; }
-
-// A currency icon, its own colours kept, its aspect kept.
-engine::UiImage* CurrencyIcon(const std::string& name, SceneObject* parent, const std::string& code, float size,
-                              Vec2 position) {
-  auto* icon = Node(name, parent, {size, size}, position)->AddComponent<engine::UiImage>();
-  icon->SetSprite(DialogLayout::CurrencyIconSprite(code));
-  icon->SetPreserveAspect(true);
-  icon->SetRaycastTarget(false);
-  return icon;
-}
-
-// A soft halo behind an icon, so it sits in light rather than on the flat panel.
-void Halo(SceneObject* parent, float size, Vec2 position, float alpha = 0.35f) {
-  auto* halo = Node("Halo", parent, {size, size}, position)->AddComponent<engine::UiImage>();
-  halo->SetSprite("Sprites/glow");
-  const engine::Rgba g = Style().panelGlowColor;
-  halo->SetColor({g.r, g.g, g.b, alpha});
-  halo->SetRaycastTarget(false);
-}
-
-// A number beside its icon: large, bold, in the accent ink.
-engine::UiText* AmountText(const std::string& name, SceneObject* parent, Vec2 size, Vec2 position,
-                           engine::HorizontalAlignment align) {
-  const engine::UiStyle& s = Style();
-  engine::UiText* text = Label(Node(name, parent, size, position), s.titleFontSize, true, s.textAccentColor);
-  text->SetAlignment(align, engine::VerticalAlignment::Middle);
-  return text;
-}
 
 SceneObject* BuildDialogGeneric(SceneObject* parent) {
   const engine::UiStyle& s = Style();
@@ -469,8 +321,37 @@ SceneObject* BuildWaitBlocker(SceneObject* parent) {
 
 }  // namespace
 
+SceneObject* UiBuilders::BuildRoot(SceneObject* parent, const std::function<QelUI*(SceneObject*)>& addRoot) {
+  SceneObject* root = SceneObject::Create("Ui", parent);
+  root->SetLayer(Layers::UI);
+  // Away from the world, and seeing no further than its canvas: whatever the world puts on the UI
+  // layer is never drawn a second time by this camera.
+  root->GetTransform().SetLocalPosition({0.0f, 0.0f, UiBuilders::UI_ROOT_Z});
+  SceneObject* camObject = SceneObject::Create("UiCamera", root);
+  camObject->SetLayer(Layers::UI);
+  camObject->GetTransform().SetLocalPosition({0.0f, 0.0f, -engine::Canvas::DEFAULT_PLANE_DISTANCE});
+  auto* camera = camObject->AddComponent<engine::Camera>();
+  camera->SetHdr(false);
+  camera->SetClearFlags(engine::CameraClearFlags::DepthOnly);
+  camera->SetCullingMask(1u << Layers::UI);
+  camera->SetDepth(UiBuilders::UI_CAMERA_DEPTH);
+  camera->SetClipPlanes(0.1f, engine::Canvas::DEFAULT_PLANE_DISTANCE * 2.0f);
+  SceneObject* canvasObject = SceneObject::Create("ScreenCanvas", root);
+  canvasObject->SetLayer(Layers::UI);
+  canvasObject->AddComponent<RectTransform>();
+  auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+  canvas->SetSortingLayer(static_cast<int>(Sorting::Ui));
+  canvas->SetCamera(camera);
+  QelUI* ui = addRoot(root);
+  ui->m_screenCanvas = canvas;
+  ui->m_dialogGeneric = UiBuilders::DIALOG_GENERIC;
+  ui->m_defaultWaitBlocker = UiBuilders::WAIT_BLOCKER;
+  return root;
+}
+
 void UiBuilders::Register() {
-  engine::Resources::RegisterBuilder(UI_ROOT, BuildUiRoot);
+  engine::Resources::RegisterBuilder(
+      UI_ROOT, [](SceneObject* parent) { return BuildRoot(parent, [](SceneObject* o) { return o->AddComponent<QelUI>(); }); });
   engine::Resources::RegisterBuilder(DIALOG_GENERIC, BuildDialogGeneric);
   engine::Resources::RegisterBuilder(WAIT_BLOCKER, BuildWaitBlocker);
   engine::Resources::RegisterBuilder(DIALOG_CONVERSION, BuildDialogConversion);

@@ -4,7 +4,15 @@
 // dialog shares the generic one's dimmed backdrop and glowing panel.
 #pragma once
 
+#include <functional>
+
+namespace engine {
+class SceneObject;
+}
+
 namespace Qel {
+
+class QelUI;
 
 class UiBuilders {
  public:
@@ -23,6 +31,10 @@ class UiBuilders {
 
   // Registers the builders, and the textures of the inventory's currency icons (again is harmless).
   static void Register();
+  // The root's scene — the UI camera and the screen canvas — with the root component that
+  // `addRoot` puts on it (a QelUI, or the game's own root derived from it).
+  static engine::SceneObject* BuildRoot(engine::SceneObject* parent,
+                                        const std::function<QelUI*(engine::SceneObject*)>& addRoot);
 };
 
 }  // namespace Qel

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "economy/inventory_item_extensions.h"
+#include "engine/render/procedural_images.h"
+#include "engine/render/texture_library.h"
 #include "inventory_fixture.h"
 
 namespace {
@@ -94,6 +96,9 @@ TEST_F(InventoryItemExtensionsTest, ThumbnailsFallBackAndIconsNeedTheirAsset) {
   EXPECT_EQ(InventoryItemExtensions::LoadItemIcon(Entry("skin.glow")), "ItemIcons/skin.glow");
   EXPECT_EQ(InventoryItemExtensions::LoadItemIcon(Entry("skin.tide")), std::nullopt);
   EXPECT_EQ(InventoryItemExtensions::LoadItemIcon(Entry("bonsai")), std::nullopt);
+  // An icon the game draws itself counts as well.
+  engine::TextureLibrary::Register("ItemIcons/skin.tide", [] { return engine::ProceduralImages::Disc(8); });
+  EXPECT_EQ(InventoryItemExtensions::LoadItemIcon(Entry("skin.tide")), "ItemIcons/skin.tide");
 }
 
 }  // namespace

@@ -61,6 +61,28 @@ class ProceduralImages {
   // A diagonal cross.
   static Image Cross(int size);
 
+  // --- Interface icons: white silhouettes, tinted later -----------------------------------------
+
+  // Two upright rounded bars.
+  static Image Pause(int size);
+  // A triangle pointing right (+x) with rounded corners.
+  static Image Play(int size);
+  // A house: a roof over a body with a door cut through it.
+  static Image Home(int size);
+  // A cog of eight teeth around a hole.
+  static Image Gear(int size);
+  // A shopping bag with its handle arched over the top.
+  static Image Bag(int size);
+  // A present: a lid, a box, a ribbon down the middle and a bow on top.
+  static Image Gift(int size);
+  // A speech bubble with three dots, its tail down on the left.
+  static Image Chat(int size);
+  // A hand pointing up, the index fingertip near the top: the finger of the swipe hints.
+  static Image Hand(int size);
+  // Where the hand's fingertip presses, as a share of the image from its bottom-left corner (the
+  // pivot a UI image of the hand turns and moves about).
+  static constexpr Vec2 HAND_FINGERTIP{0.44f, 0.86f};
+
   // --- Shapes with facets or parts; white by default, tinted icons pass their colours -----------
 
   // A cut diamond seen from the side: a crown of five facets over a pavilion of three, lit from

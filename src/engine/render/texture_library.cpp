@@ -60,6 +60,14 @@ void AddDefaults(LibraryState& s) {
   Add(s, "Sprites/star", [] { return Images::Star(128); }, kBi, kClamp);
   Add(s, "Sprites/check", [] { return Images::Check(64); }, kBi, kClamp);
   Add(s, "Sprites/cross", [] { return Images::Cross(64); }, kBi, kClamp);
+  Add(s, "Sprites/pause", [] { return Images::Pause(128); }, kBi, kClamp);
+  Add(s, "Sprites/play", [] { return Images::Play(128); }, kBi, kClamp);
+  Add(s, "Sprites/home", [] { return Images::Home(128); }, kBi, kClamp);
+  Add(s, "Sprites/gear", [] { return Images::Gear(128); }, kBi, kClamp);
+  Add(s, "Sprites/bag", [] { return Images::Bag(128); }, kBi, kClamp);
+  Add(s, "Sprites/gift", [] { return Images::Gift(128); }, kBi, kClamp);
+  Add(s, "Sprites/chat", [] { return Images::Chat(128); }, kBi, kClamp);
+  Add(s, "Sprites/hand", [] { return Images::Hand(128); }, kBi, kClamp);
   Add(s, "Icons/gems", [] { return Images::Gem(128, Images::GEM_CYAN); }, kBi, kClamp);
   Add(s, "Icons/energy", [] { return Images::Energy(128); }, kBi, kClamp);
   Add(s, "Icons/coins", [] { return Images::Coin(128); }, kBi, kClamp);

@@ -142,9 +142,9 @@ bool Canvas::ApplyObject(const SceneObject& object, const Canvas* self, State& s
       state.alpha *= group->Alpha();
       state.blocks = state.blocks && group->BlocksRaycasts();
       state.interactable = state.interactable && group->Interactable();
-    } else if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas != self && canvas->Enabled()) {
+    } else if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas != self) {
       graphics.resize(mark);
-      return false;  // a nested canvas draws its own subtree
+      return false;  // a nested canvas draws its own subtree, and a disabled one draws nothing
     }
   }
   return true;

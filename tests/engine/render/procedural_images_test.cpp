@@ -1,8 +1,10 @@
 // The procedural pictures: declared sizes, the same bytes on every call, clear borders and solid
 // centres where the shape has them, soft anti-aliased edges, white colour under tinted shapes, the
-// ring's hole, the padlock's keyhole, the icons' own colours, tiling noise and gradient ends.
+// ring's hole, the padlock's keyhole, the icons' own colours, the interface icons' mirror symmetry
+// and the hand's fingertip, tiling noise and gradient ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -65,6 +67,14 @@ std::vector<ShapeCase> Shapes() {
       {"Lock", [] { return ProceduralImages::Lock(128); }, 128, 128, true, false, true},
       {"Energy", [] { return ProceduralImages::Energy(128); }, 128, 128, true, true, false},
       {"Coin", [] { return ProceduralImages::Coin(128); }, 128, 128, true, true, false},
+      {"Pause", [] { return ProceduralImages::Pause(128); }, 128, 128, true, false, true},
+      {"Play", [] { return ProceduralImages::Play(128); }, 128, 128, true, true, true},
+      {"Home", [] { return ProceduralImages::Home(128); }, 128, 128, true, true, true},
+      {"Gear", [] { return ProceduralImages::Gear(128); }, 128, 128, true, false, true},
+      {"Bag", [] { return ProceduralImages::Bag(128); }, 128, 128, true, true, true},
+      {"Gift", [] { return ProceduralImages::Gift(128); }, 128, 128, true, false, true},
+      {"Chat", [] { return ProceduralImages::Chat(128); }, 128, 128, true, false, true},
+      {"Hand", [] { return ProceduralImages::Hand(128); }, 128, 128, true, true, true},
   };
 }
 
@@ -154,6 +164,53 @@ TEST(ProceduralImagesTest, ArrowPointsRightAndStarPointsUp) {
   Image star = ProceduralImages::Star(128);
   EXPECT_EQ(AlphaAt(star, 64, 6), 255);    // top tip
   EXPECT_EQ(AlphaAt(star, 64, 120), 0);    // no tip straight down
+}
+
+// The largest alpha difference between each pixel and its mirror image across the vertical axis
+// (left and right swapped) or the horizontal one (top and bottom swapped).
+int MirrorDifference(const Image& img, bool leftRight) {
+  int worst = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const int mx = leftRight ? img.width - 1 - x : x;
+      const int my = leftRight ? y : img.height - 1 - y;
+      worst = std::max(worst, std::abs(AlphaAt(img, x, y) - AlphaAt(img, mx, my)));
+    }
+  return worst;
+}
+
+TEST(ProceduralImagesTest, InterfaceIconsAreSymmetricWhereTheirShapesAre) {
+  struct Mirror {
+    const char* name;
+    Image image;
+    bool leftRight;
+    bool topBottom;
+  };
+  const Mirror icons[] = {
+      {"Pause", ProceduralImages::Pause(64), true, true}, {"Play", ProceduralImages::Play(64), false, true},
+      {"Home", ProceduralImages::Home(64), true, false},  {"Gear", ProceduralImages::Gear(64), true, true},
+      {"Bag", ProceduralImages::Bag(64), true, false},    {"Gift", ProceduralImages::Gift(64), true, false},
+  };
+  for (const Mirror& m : icons) {
+    SCOPED_TRACE(m.name);
+    if (m.leftRight) {
+      EXPECT_LE(MirrorDifference(m.image, true), 1);
+    }
+    if (m.topBottom) {
+      EXPECT_LE(MirrorDifference(m.image, false), 1);
+    }
+  }
+  // The chat bubble's tail and the hand's thumb sit on the left only.
+  EXPECT_GT(MirrorDifference(ProceduralImages::Chat(64), true), 128);
+  EXPECT_GT(MirrorDifference(ProceduralImages::Hand(64), true), 128);
+}
+
+TEST(ProceduralImagesTest, HandFingertipIsOnTheFingerNearTheTop) {
+  Image hand = ProceduralImages::Hand(128);
+  const int x = static_cast<int>(ProceduralImages::HAND_FINGERTIP.x * 128.0f);
+  const int y = static_cast<int>((1.0f - ProceduralImages::HAND_FINGERTIP.y) * 128.0f);  // rows go down
+  EXPECT_EQ(AlphaAt(hand, x, y), 255);
+  EXPECT_EQ(AlphaAt(hand, x, y - 16), 0);  // just above the tip
 }
 
 TEST(ProceduralImagesTest, LockHasAKeyholeThroughItsBody) {

@@ -33,8 +33,10 @@ TEST_F(TextureLibraryTest, EveryDefaultNameMakesItsOwnPowerOfTwoTexture) {
   const std::vector<std::string> defaults = {
       "Sprites/circle", "Sprites/glow", "Sprites/ring",  "Sprites/disc",        "Sprites/square",
       "Sprites/roundedRect", "Sprites/gem", "Sprites/arrow", "Sprites/lock",  "Sprites/star",
-      "Sprites/check", "Sprites/cross", "Icons/gems",    "Icons/energy",        "Icons/coins",
-      "Icons/lock",    "Icons/star",    "Textures/white", "Textures/noise"};
+      "Sprites/check", "Sprites/cross", "Sprites/pause", "Sprites/play",        "Sprites/home",
+      "Sprites/gear",  "Sprites/bag",   "Sprites/gift",  "Sprites/chat",        "Sprites/hand",
+      "Icons/gems",    "Icons/energy",  "Icons/coins",   "Icons/lock",          "Icons/star",
+      "Textures/white", "Textures/noise"};
   LogCapture log;
   EXPECT_EQ(TextureLibrary::Names().size(), defaults.size());
   for (const std::string& name : defaults) {

@@ -140,6 +140,9 @@ TEST_F(CanvasDrawTest, ANestedCanvasDrawsItsSubtreeWithItsOwnOrderAndTheRootsCam
   Image("Later", Root(), {10, 10}, {50, 0});
   EXPECT_EQ(nested->GetCamera(), camera);
   EXPECT_EQ(DrawnXs(), (std::vector<int>{50, -50}));
+  // A screen switched off by disabling its canvas shows nothing; its parent does not draw it instead.
+  nested->SetEnabled(false);
+  EXPECT_EQ(DrawnXs(), (std::vector<int>{50}));
 }
 
 TEST_F(CanvasDrawTest, ACanvasWithoutACameraSaysSoOnceAndDrawsNothing) {
