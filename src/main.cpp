@@ -28,6 +28,7 @@
 #include "engine/prefs/preference_store.h"
 #include "game/autoplay_bot.h"
 #include "game/level_check.h"
+#include "game/screen_tour.h"
 #include "ui/ui_demo.h"
 
 namespace {
@@ -58,6 +59,8 @@ struct Options {
   std::vector<std::string> only;
   std::string play;
   bool autoplay = false;
+  int levels = 0;  // --levels N: the bot's run ends after N levels
+  std::string tour;  // --tour DIR
   bool bench = false;
 };
 
@@ -88,7 +91,13 @@ constexpr const char* USAGE =
     "  --only ID,ID        with --level-check: just these levels\n"
     "  --play ID           go straight into level ID once loading is done (\"tutorial\": the tutorial)\n"
     "  --autoplay          the bot plays; it prints one line per finished level (id, blobs, seconds,\n"
-    "                      jumps, coins) and, with --play and no --frames, ends the run after it\n"
+    "                      jumps, coins) and, with --play and no --frames, ends the run after it;\n"
+    "                      between levels it taps \"next\" on the complete screen\n"
+    "  --levels N          with --autoplay: end the run after N levels\n"
+    "  --tour DIR          a scripted session through every screen (a new player's first dreams,\n"
+    "                      pause, the home screen, the skin choice), pressing their buttons by touch\n"
+    "                      while the bot flies; writes a PNG of each step to DIR and quits. It changes\n"
+    "                      the save, so it needs a --data-dir of its own\n"
     "  --bench             (with --play) the bot plays the level; then the median and 99th-percentile\n"
     "                      frame times are printed\n"
     "  --help              this text\n";
@@ -154,6 +163,17 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       }
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--levels") {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (*end || n < 1) {
+        std::cerr << "orbdream: --levels wants a number of levels, not \"" << v << "\"\n";
+        return false;
+      }
+      o.levels = static_cast<int>(n);
+    } else if (a == "--tour") {
+      if (!next(o.tour)) return false;
     } else if (a == "--bench") {
       o.bench = true;
       o.autoplay = true;
@@ -255,7 +275,17 @@ int RunGame(const Options& o) {
       LevelCheck::SetOnly(o.only);
       engine::SceneObject::Create("LevelCheck")->AddComponent<LevelCheck>();
     }
-    if (o.autoplay) engine::SceneObject::Create("AutoplayBot")->AddComponent<AutoplayBot>()->SetQuitAfterLevel(!o.play.empty() && o.frames < 0);
+    AutoplayBot* bot = nullptr;
+    if (o.autoplay || !o.tour.empty()) {
+      bot = engine::SceneObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
+      bot->SetLevelLimit(o.levels > 0 ? o.levels : (!o.play.empty() && o.frames < 0 ? 1 : 0));
+      bot->SetUseScreens(o.tour.empty());
+    }
+    if (!o.tour.empty()) {
+      auto* tour = engine::SceneObject::Create("ScreenTour")->AddComponent<ScreenTour>();
+      tour->SetFolder(o.tour);
+      tour->SetBot(bot);
+    }
   });
   if (o.bench) PrintFrameTimes(frameTimes);
   return rc;
@@ -272,6 +302,14 @@ int main(int argc, char** argv) {
   }
   if (o.bench && o.play.empty()) {
     std::cerr << "orbdream: --bench plays a level: give it --play ID\n";
+    return 2;
+  }
+  if (!o.tour.empty() && o.dataDir.empty()) {
+    std::cerr << "orbdream: --tour changes the save it plays on: give it a --data-dir of its own\n";
+    return 2;
+  }
+  if (o.levels > 0 && !o.autoplay) {
+    std::cerr << "orbdream: --levels counts the bot's levels: give it --autoplay\n";
     return 2;
   }
   if (o.levelCheck && !o.headless) {

@@ -57,6 +57,11 @@ class GameStateMachine {
     return m_prevState ? std::optional<std::string>(m_prevState->GetId()) : std::nullopt;
   }
   GameStateBase* CurrentState() const { return m_currentState; }
+  bool HasState(const std::string& stateId) const {
+    for (const auto& entry : m_stateLookup)
+      if (entry.first == stateId) return true;
+    return false;
+  }
 
   template <typename T>
   T* GetState() const {

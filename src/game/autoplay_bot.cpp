@@ -14,6 +14,16 @@
 #include "level/blobs/blob.h"
 #include "level/blobs/level.h"
 #include "level/orb/player.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/uikit/canvas.h"
+#include "engine/uikit/canvas_group.h"
+#include "engine/uikit/rect_transform.h"
+#include "ui/screens/ui.h"
+#include "ui/screens/ui_in_game.h"
+#include "ui/ui_button.h"
+#include "ui/ui_dialog_base.h"
+#include "ui/ui_dialog_manager.h"
 
 using PlayingState = GameStatePlaying;
 
@@ -59,7 +69,7 @@ void AutoplayBot::OnLevelFinished(const PlayingState::LevelResult& result) {
   else std::cout << line << std::endl;
   ++m_levelsFinished;
   m_jumps = 0;
-  if (m_quitAfterLevel) m_quitPending = true;
+  if (m_levelLimit > 0 && m_levelsFinished >= m_levelLimit) m_quitPending = true;
 }
 
 std::optional<engine::Vec2> AutoplayBot::ChooseSwipe(const Player& player, const Level& level) const {
@@ -89,11 +99,68 @@ void AutoplayBot::Gesture(std::optional<engine::Vec2> direction) {
   m_step = Step::DOWN;
 }
 
+namespace {
+
+// Where the UI camera shows the middle of `object`'s rectangle, in screen pixels; none while the
+// button cannot be pressed.
+std::optional<engine::Vec2> PressablePoint(const Qel::UIButton* button) {
+  if (!button || !button->Interactable() || !button->GetSceneObject()->ActiveInHierarchy()) return std::nullopt;
+  const engine::SceneObject& object = *button->GetSceneObject();
+  // Its screen takes touches only once it has finished showing.
+  if (!engine::CanvasGroup::EffectiveInteractable(object) || !engine::CanvasGroup::EffectiveBlocksRaycasts(object))
+    return std::nullopt;
+  const Qel::QelUI* ui = Game::Screens();
+  const engine::Camera* camera = ui && ui->ScreenCanvas() ? ui->ScreenCanvas()->GetCamera() : nullptr;
+  const auto* rect = button->GetSceneObject()->GetComponent<engine::RectTransform>();
+  if (!camera || !rect) return std::nullopt;
+  engine::Vec3 corners[4];
+  rect->GetWorldCorners(corners);
+  const engine::Vec3 s = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+  return engine::Vec2{s.x, s.y};
+}
+
+}  // namespace
+
+void AutoplayBot::TapScreenPoint(engine::Vec2 point) {
+  engine::Input::PointerDown(FINGER_ID, point, engine::TouchSource::Finger);
+  m_screenTapDown = true;
+  m_screenTapAt = point;
+}
+
+bool AutoplayBot::UseScreens() {
+  if (m_screenTapDown) {
+    engine::Input::PointerUp(FINGER_ID, m_screenTapAt);
+    m_screenTapDown = false;
+    m_screenWait = 0.5f;  // as long as a player looks before the next tap
+    return true;
+  }
+  Qel::Ui* ui = Game::Screens();
+  if (!ui) return false;
+  Qel::UIDialogManager* dialogs = ui->DialogManager();
+  Qel::UIDialogBase* dialog = dialogs ? dialogs->CurrentDialog() : nullptr;
+  Qel::UiInGame* inGame = ui->InGame();
+  const bool offered = dialog || (inGame && inGame->AreCompleteButtonsShown());
+  if (!offered) return false;
+  m_screenWait -= engine::Time::UnscaledDeltaTime();
+  if (m_screenWait > 0.0f) return true;
+  std::optional<engine::Vec2> point;
+  if (dialog) {
+    if (!dialog->HasPendingTransitions()) point = PressablePoint(dialog->m_button0);
+  } else if (!inGame->HasPendingTransitions()) {
+    // "Next" when it is offered; before that, "wake up".
+    const bool nextOffered = inGame->m_continueButtonContainer && inGame->m_continueButtonContainer->ActiveSelf();
+    point = PressablePoint(nextOffered ? inGame->m_nextButton : inGame->m_wakeUpButton);
+  }
+  if (point) TapScreenPoint(*point);
+  return true;
+}
+
 void AutoplayBot::Update() {
   if (m_quitPending) {
     if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
     return;
   }
+  if (m_useScreens && m_step == Step::IDLE && UseScreens()) return;
   PlayingState* playing = Playing();
   if (!playing) return;
   Subscribe(playing);
@@ -116,7 +183,7 @@ void AutoplayBot::Update() {
     m_step = Step::IDLE;
     return;
   }
-  if (state != Player::State::ATTACHED || playing->IsPaused()) {
+  if (state != Player::State::ATTACHED || playing->IsPaused() || m_hold) {
     m_dockedSeconds = 0.0f;
     return;
   }

@@ -1,7 +1,9 @@
 // A skilled player for tools and tests: it plays through the same touches a finger gives. Docked on
 // a blob, it swipes towards the nearest unlit blob as soon as the jump can reach it within the
-// orb's 75° limit, and otherwise waits; in flight it does nothing. It prints one line per finished
-// level (id, blobs, seconds of game time, jumps, coins after) and can end the run after one.
+// orb's 75° limit, and otherwise waits; in flight it does nothing. Between levels it uses the
+// screens as a player would: it answers a dialog with its first button, and once a level's
+// complete buttons are up it taps "next". It prints one line per finished level (id, blobs,
+// seconds of game time, jumps, coins after) and can end the run after a number of levels.
 #pragma once
 
 #include <functional>
@@ -21,7 +23,14 @@ class AutoplayBot : public engine::Behaviour {
 
   // Where the lines go (standard output unless set); whether the run ends after the first level.
   void SetOutput(std::function<void(const std::string&)> output) { m_output = std::move(output); }
-  void SetQuitAfterLevel(bool quit) { m_quitAfterLevel = quit; }
+  // The run ends once this many levels are finished (0: never).
+  void SetLevelLimit(int levels) { m_levelLimit = levels; }
+  void SetQuitAfterLevel(bool quit) { m_levelLimit = quit ? 1 : 0; }
+  // Whether it also taps the screens' buttons between levels (a tour that presses them itself
+  // turns this off).
+  void SetUseScreens(bool use) { m_useScreens = use; }
+  // While held the orb is left alone (a tour holds it still for a picture).
+  void SetHold(bool hold) { m_hold = hold; }
 
   int Jumps() const { return m_jumps; }
   int LevelsFinished() const { return m_levelsFinished; }
@@ -41,14 +50,22 @@ class AutoplayBot : public engine::Behaviour {
   void OnLevelFinished(const GameStatePlaying::LevelResult& result);
   std::optional<engine::Vec2> ChooseSwipe(const Player& player, const Level& level) const;
   void Gesture(std::optional<engine::Vec2> direction);
+  // Taps what the screens offer between levels; true while it is busy with them.
+  bool UseScreens();
+  void TapScreenPoint(engine::Vec2 point);
 
   enum class Step { IDLE, DOWN, MOVED };
   std::function<void(const std::string&)> m_output;
-  bool m_quitAfterLevel = false;
+  int m_levelLimit = 0;
+  bool m_useScreens = true;
+  bool m_hold = false;
   bool m_quitPending = false;
   GameStatePlaying* m_subscribed = nullptr;
   std::optional<engine::EventHandlerId> m_subscription;
   Step m_step = Step::IDLE;
+  bool m_screenTapDown = false;  // a tap on a screen's button is half done
+  engine::Vec2 m_screenTapAt;
+  float m_screenWait = 0.0f;     // seconds before the next tap on a screen
   engine::Vec2 m_downAt;
   std::optional<engine::Vec2> m_direction;
   Player::State m_lastState = Player::State::IDLE;

@@ -31,7 +31,6 @@
 #include "level/blobs/level_builder.h"
 #include "level/music/new_sound.h"
 #include "level/orb/player.h"
-#include "level/playing/playing_screens.h"
 #include "level/blobs/remote_config_level.h"
 #include "level/music/song_manager.h"
 #include "level/view/theme_textures.h"
@@ -41,6 +40,8 @@
 #include "services/stats_feature.h"
 #include "ui/dialog_extensions.h"
 #include "ui/qel_ui.h"
+#include "ui/screens/screen_services.h"
+#include "ui/screens/ui.h"
 #include "ui/ui_builders.h"
 #include "ui/ui_economy_dialogs.h"
 #include "util/entities/entity_manager.h"
@@ -60,16 +61,14 @@ constexpr const char* ENTITY_MANAGER_ASSET = "entityManager";
 constexpr const char* PARTICLES_ASSET = "particles";
 }  // namespace
 
-Game::Game() : m_nullScreens(std::make_unique<NullPlayingScreens>()) {
-  s_instance = this;
-  m_screens = m_nullScreens.get();
-}
+Game::Game() { s_instance = this; }
 
 Game::~Game() {
   Qel::Sound::Init(nullptr, nullptr);  // the facades let go before the audio objects do
   NewSound::SetAudio(nullptr);
   Blob::SetEntityManager(nullptr);
   Qel::DialogLayout::SetInventory(nullptr);
+  Qel::ScreenServices::Get() = {};
   if (s_instance == this) s_instance = nullptr;
 }
 
@@ -87,10 +86,7 @@ Qel::OnboardingManager* Game::Onboarding() { return s_instance ? s_instance->m_o
 ::Inventory* Game::Inventory() { return s_instance ? s_instance->m_inventory.get() : nullptr; }
 ::EconomyManager* Game::EconomyManager() { return s_instance ? s_instance->m_economy.get() : nullptr; }
 GameCamera* Game::CameraController() { return s_instance ? s_instance->m_camera : nullptr; }
-IPlayingScreens* Game::PlayingScreens() {
-  static NullPlayingScreens fallback;  // calls made while no game runs (tools)
-  return s_instance && s_instance->m_screens ? s_instance->m_screens : &fallback;
-}
+Qel::Ui* Game::Screens() { return s_instance ? dynamic_cast<Qel::Ui*>(s_instance->m_ui.Get()) : nullptr; }
 Qel::Entities::EntityManager* Game::Entities() { return s_instance ? s_instance->m_entities.get() : nullptr; }
 Qel::Entities::ParticleManager* Game::Particles() { return s_instance ? s_instance->m_particles.get() : nullptr; }
 
@@ -209,13 +205,20 @@ void Game::StartMusic() {
   m_songs->Prefetch(::SongManager::DREAMSCAPE_SONG);
 }
 
-// The UI root, and the economy's prompts on its dialogs.
+// The UI root with every screen, and the economy's prompts on its dialogs. The screens are part of
+// every run: without them nothing could be shown or tapped, which is a configuration error.
 void Game::LoadUi() {
-  Qel::UiBuilders::Register();
-  if (engine::SceneObject* ui = engine::Resources::Instantiate(Qel::UiBuilders::UI_ROOT))
-    m_ui = ui->GetComponent<Qel::QelUI>();
-  if (Qel::QelUI* ui = m_ui.Get()) ui->Init();
-  else engine::Log::Error(std::string("Game: the UI root \"") + Qel::UiBuilders::UI_ROOT + "\" could not be made");
+  Qel::Ui::RegisterBuilders();
+  Qel::ScreenServices& services = Qel::ScreenServices::Get();
+  services.inventory = m_inventory.get();
+  services.economy = m_economy.get();
+  services.onboarding = m_onboarding.get();
+  services.gameCamera = m_camera ? m_camera->Camera() : nullptr;
+  engine::SceneObject* root = engine::Resources::Instantiate(Qel::UiBuilders::UI_ROOT);
+  Qel::Ui* ui = root ? root->GetComponent<Qel::Ui>() : nullptr;
+  if (!ui) throw std::runtime_error(std::string("the UI root \"") + Qel::UiBuilders::UI_ROOT + "\" could not be made");
+  m_ui = ui;
+  ui->Init();
   m_economyDialogs = std::make_unique<UiEconomyDialogs>(m_ui.Get());
   m_economy->SetDialogs(m_economyDialogs.get());
 }
@@ -296,10 +299,14 @@ void Game::InitGameStates() {
   playing.camera = m_camera;
   playing.entities = m_entities.get();
   playing.audio = m_audioManager.get();
-  playing.screens = [this]() -> IPlayingScreens& { return *PlayingScreens(); };
+  playing.ui = Screens();
+  playing.endOnCompleteButtons = [this] { return !m_gameState->HasState(STATE_HOME); };
   playing.completeLevel = [this] { CompleteLevel(); };
   playing.leaveLevel = [this](bool toMap, const std::string& setId) { LeaveLevel(toMap, setId); };
-  m_gameState->AddState(std::make_unique<GameStatePlaying>(std::move(playing)));
+  auto state = std::make_unique<GameStatePlaying>(std::move(playing));
+  state->OnLevelLoadFailed.Add([this](const std::string&) { m_playLoadFailed = true; });
+  state->OnLevelFinished.Add([this](const GameStatePlaying::LevelResult&) { m_playLoadFailed = false; });
+  m_gameState->AddState(std::move(state));
 }
 
 void Game::InitOnboarding() {
@@ -397,13 +404,27 @@ void Game::StartOfferedPlay() {
 
 void Game::CompleteLevel() {
   if (m_playerSave) m_playerSave->IncrementLevel();
+  // The home screen introduces the dreamscape once a first dream is won, and only then offers
+  // "next" after a level. Without a home screen, winning a dream is that introduction.
+  if (!m_gameState->HasState(STATE_HOME) && m_onboarding && m_onboarding->ShouldTrigger(OnboardingTriggers::DREAMSCAPE))
+    m_onboarding->AcknowledgePoint(OnboardingTriggers::DREAMSCAPE);
 }
 
 void Game::LeaveLevel(bool toMap, const std::string& setId) {
-  // The map and the home screen take the set the player was in. With neither state registered the
-  // switch changes nothing and the finished level stays in view.
+  // The map and the home screen take the set the player was in.
   (void)setId;
-  m_gameState->SwitchState(toMap ? "collection" : STATE_HOME);
+  const std::string target = toMap ? "collection" : STATE_HOME;
+  if (m_gameState->HasState(target)) {
+    m_gameState->SwitchState(target);
+    return;
+  }
+  // Nowhere to go back to yet: the level the home screen's start button would offer begins,
+  // unless a level that would not load is being left (the offered one may be that level).
+  if (m_playLoadFailed) {
+    engine::Log::Error("Game: a level could not be loaded, and there is no home screen to go back to");
+    return;
+  }
+  StartOfferedPlay();
 }
 
 void Game::OnGameUpdate() {

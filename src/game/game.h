@@ -21,11 +21,10 @@ class UiEconomyDialogs;
 class PlayerSave;
 class GameCamera;
 class GameStatePlaying;
-class IPlayingScreens;
-class NullPlayingScreens;
 namespace Qel {
 class OnboardingManager;
-}
+class Ui;
+}  // namespace Qel
 namespace Qel::Entities {
 class EntityManager;
 class ParticleManager;
@@ -64,9 +63,8 @@ class Game : public Qel::GameQel {
   static Qel::Entities::ParticleManager* Particles();
   // The camera and, through it, the background; set during loading.
   static GameCamera* CameraController();
-  // The screens the playing state talks to; shows nothing unless screens are attached.
-  static IPlayingScreens* PlayingScreens();
-  void SetPlayingScreens(IPlayingScreens* screens) { m_screens = screens; }
+  // The game's UI root and its screens; set during loading.
+  static Qel::Ui* Screens();
   static bool SupportsVisualEffects() { return s_instance && s_instance->m_supportsVisualEffects; }
   static bool SupportsHdr() { return s_instance && s_instance->m_supportsHdr; }
 
@@ -140,8 +138,7 @@ class Game : public Qel::GameQel {
   std::unique_ptr<::EconomyManager> m_economy;
   std::string m_selectedLevel;
   GameCamera* m_camera = nullptr;  // on its own scene object, which lives for the whole run
-  std::unique_ptr<NullPlayingScreens> m_nullScreens;
-  IPlayingScreens* m_screens = nullptr;
+  bool m_playLoadFailed = false;  // the last play's level could not be loaded
   bool m_supportsVisualEffects = false;
   bool m_supportsHdr = false;
   std::unique_ptr<Qel::OnboardingManager> m_onboarding;

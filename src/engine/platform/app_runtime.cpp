@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
@@ -25,8 +27,15 @@ bool StopAsked(const RuntimeSettings& s, Engine& engine) {
 }
 
 // Asks for the screenshot before the frame it is of, so the renderer reads that frame's picture.
+std::string& RequestedScreenshot() {
+  static std::string path;
+  return path;
+}
+
 void RunFrame(const RuntimeSettings& s, Engine& engine, Renderer& renderer, long long frame) {
   if (!s.screenshotPath.empty() && frame == s.screenshotFrame) renderer.RequestScreenshot(s.screenshotPath);
+  if (std::string& requested = RequestedScreenshot(); !requested.empty())
+    renderer.RequestScreenshot(std::exchange(requested, std::string()));
   if (!s.onFrameTimed) {
     engine.Frame();
     return;
@@ -143,5 +152,7 @@ int AppRuntime::RunWindowed(const RuntimeSettings& s, const std::function<void(E
   engine.NotifyQuit();
   return 0;
 }
+
+void AppRuntime::RequestScreenshot(std::string path) { RequestedScreenshot() = std::move(path); }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -32,6 +33,9 @@ class AppRuntime {
   // engine's quit notice goes out before anything is torn down. Returns 0, or 3 when the window
   // cannot be opened (the log says why and names --headless).
   static int Run(const RuntimeSettings& settings, const std::function<void(Engine&)>& boot);
+  // Asks for a picture of the next frame drawn, written as a PNG to `path` (a later request before
+  // that frame replaces it). What a scripted tour of the game uses for its pictures.
+  static void RequestScreenshot(std::string path);
 
  private:
   static int RunHeadless(const RuntimeSettings& settings, const std::function<void(Engine&)>& boot);

@@ -23,7 +23,6 @@
 #include "level/blobs/blob.h"
 #include "level/view/game_camera.h"
 #include "level/orb/player_effect_manager.h"
-#include "level/playing/playing_screens.h"
 #include "level/blobs/remote_config_level.h"
 #include "economy/resource_defines.h"
 #include "lifecycle/game_qel.h"
@@ -34,6 +33,15 @@
 #include "util/localisation/localisation.h"
 #include "util/localisation/term_defines.h"
 #include "app/logging.h"
+#include "ui/qel_ui.h"
+#include "ui/screens/screen_services.h"
+#include "ui/screens/ui.h"
+#include "ui/screens/ui_home.h"
+#include "ui/screens/ui_in_game.h"
+#include "ui/screens/ui_pause.h"
+#include "ui/screens/ui_skin_select.h"
+#include "ui/screens/ui_status.h"
+#include "economy/owned_item.h"
 #include "util/sound/sound.h"
 
 using Playing = GameStatePlaying;
@@ -53,12 +61,20 @@ Qel::TimeManager* Clock() { return Qel::GameQel::GetTimeManager(); }
 engine::Sequence CoSafeWait(float seconds) { return Qel::GameQel::CoSafeWait(seconds); }
 }  // namespace
 
-Playing::GameStatePlaying(PlayingContext context) : m_context(std::move(context)) {}
-Playing::~GameStatePlaying() = default;
+Playing::GameStatePlaying(PlayingContext context) : m_context(std::move(context)) {
+  if (!m_context.ui) throw std::logic_error("GameStatePlaying needs the game's screens");
+}
+
+Playing::~GameStatePlaying() {
+  Qel::ScreenServices& services = Qel::ScreenServices::Get();
+  if (services.playingButtons == this) services.playingButtons = nullptr;
+}
 
 void Playing::Init(GameStateMachine* parent) {
   GameStateBase::Init(parent);
   m_owner = engine::SceneObject::Create("playingState");
+  // The in-game and pause screens' buttons come here.
+  Qel::ScreenServices::Get().playingButtons = this;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -72,6 +88,8 @@ void Playing::OnEnter(EntryDataBase* entryData) {
   m_skinSelectionActive = false;
   m_introFinished = false;
   m_skinChosen = false;
+  m_leaving = false;
+  m_nextFlowRunning = false;
   m_player = nullptr;
   m_level = nullptr;
   m_levelId = m_entryData.levelToPlay ? m_entryData.levelToPlay->Id : TUTORIAL_LEVEL;
@@ -104,7 +122,7 @@ void Playing::OnExit() {
   m_playerObject = m_levelObject = nullptr;
   m_player = nullptr;
   m_level = nullptr;
-  Screens().ShowInGame(false);
+  Screens()->InGame()->Hide();
   if (auto* entities = m_context.entities) entities->DespawnAllOfType(RIPPLE);
 }
 
@@ -183,6 +201,9 @@ bool Playing::BeginIntro() {
   Qel::StatsFeature* stats = Stats();
   m_isTutorial = !stats || stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED) == 0.0f;
   if (!LoadLevel()) return false;
+  // Whatever the last level left on the in-game screen (its title, its complete buttons) goes.
+  Screens()->InGame()->HideAll();
+  Screens()->InGame()->Show();
   // The tutorial's own song starts once its intro has run.
   if (!m_isTutorial && songs) songs->PlaySong(::SongManager::SongType::NORMAL, SetId(), true);
   if (songs) songs->SetIsMusicLoopAllowed(true);
@@ -204,8 +225,7 @@ engine::Sequence Playing::CoTutorialIntro() {
     camera->SetPosition({0.0f, 0.0f, GameCamera::ZOOMED_OUT_DISTANCE});
     camera->DoTransition(GameCamera::ZoomLevel::NORMAL, std::nullopt, Qel::EaseKind::easeInOutCubic, 7.0f);
   }
-  Screens().StartGameIntro();
-  while (Screens().IsGameIntroRunning()) co_await engine::NextFrame();
+  co_await Screens()->InGame()->DoGameIntro();
   if (::SongManager* songs = m_context.songs) {
     songs->PlaySong(::SongManager::SongType::TUTORIAL, SetId(), true);
     songs->PlayNote(::SongManager::NoteType::SPAWN, 0.0f);
@@ -214,14 +234,14 @@ engine::Sequence Playing::CoTutorialIntro() {
   CreatePlayer();
   StartCameraFollowing();
   co_await CoSafeWait(1.5f);
-  Screens().ShowIntroText(Qel::Localisation::Localise(TermDefines::LEVEL_TUTORIAL_INTRO));
+  Screens()->InGame()->ShowIntro(Qel::Localisation::Localise(TermDefines::LEVEL_TUTORIAL_INTRO));
 }
 
 engine::Sequence Playing::CoNormalIntro() {
   CreatePlayer();
   StartCameraFollowing();
   if (m_player->EffectManager()) m_player->EffectManager()->OnStartLevel();
-  Screens().ShowIntroText(Qel::Localisation::Localise(InventoryItemExtensions::GetLevelIntroTerm(m_level->Item())));
+  Screens()->InGame()->ShowIntro(Qel::Localisation::Localise(InventoryItemExtensions::GetLevelIntroTerm(m_level->Item())));
   co_await CoSafeWait(2.0f);
 }
 
@@ -230,15 +250,15 @@ engine::Sequence Playing::CoSkinChoiceIntro() {
   GameCamera* camera = Camera();
   if (camera) camera->SetCameraMode(GameCamera::CameraMode::SKIN_SELECT);
   m_skinSelectionActive = true;
-  Screens().ShowSkinSelect([this](const std::string& skinId) { OnSkinChosen(skinId); });
+  StartSkinChoice();
   while (!m_skinChosen) co_await engine::NextFrame();
   m_skinSelectionActive = false;
-  Screens().HideSkinSelect();
+  Screens()->SkinSelect()->Hide();
   if (camera)
     engine::Tweens()
         .Value(camera->GetSceneObject(), 1.0f, 0.0f, 2.0f, [camera](float v) { camera->SetSkinOffset(v); })
         .SetEase(engine::Ease::InOutQuad);
-  Screens().ShowIntroText(Qel::Localisation::Localise(InventoryItemExtensions::GetLevelIntroTerm(m_level->Item())));
+  Screens()->InGame()->ShowIntro(Qel::Localisation::Localise(InventoryItemExtensions::GetLevelIntroTerm(m_level->Item())));
   co_await CoSafeWait(2.0f);
   StartCameraFollowing();
 }
@@ -258,26 +278,45 @@ engine::Sequence Playing::CoHandOverToPlay() {
 }
 
 engine::Sequence Playing::CoIntroHints() {
+  Qel::UiInGame* inGame = Screens()->InGame();
   if (!m_isTutorial) {
-    Screens().ShowPauseButton(true);
+    inGame->ShowPauseButton();
     co_await CoSafeWait(3.0f);
-    Screens().HideIntroText();
+    inGame->HideIntro();
+    if (::SongManager* songs = m_context.songs; songs && songs->CurrentSong()) inGame->ShowSongTitle(songs->CurrentSong()->m_id);
     co_return;
   }
   co_await CoSafeWait(2.5f);
-  Screens().ShowTutorialHint(true);
-  Screens().HideIntroText();
+  inGame->ShowTutorial();
+  inGame->HideIntro();
   while (m_level && m_level->GetNumCompletedBlobs() < TUTORIAL_HINT_BLOBS && !m_level->IsComplete())
     co_await engine::NextFrame();
-  Screens().ShowTutorialHint(false);
+  inGame->HideTutorial();
 }
 
-void Playing::OnSkinChosen(const std::string& skinId) {
+// The skin selector comes up in place of the home screen; while the player scrolls, the orb wears
+// each skin in the middle, and the choice's flash plays the arpeggio.
+void Playing::StartSkinChoice() {
+  Qel::UiSkinSelect* select = Screens()->SkinSelect();
+  Qel::UiSkinSelect::Hooks hooks;
+  hooks.wear = [this](const Qel::OwnedItem& item) {
+    if (m_player && item.GetCatalogItem()) m_player->ApplyItem(*item.GetCatalogItem(), false);
+  };
+  hooks.playArpeggio = [this](float position) {
+    if (::SongManager* songs = m_context.songs) songs->PlayNote(::SongManager::NoteType::ARPEGGIO, 0.0f, position);
+  };
+  select->SetHooks(std::move(hooks));
+  Qel::UiHome* home = Screens()->Home();
+  if (home->IsShowing()) home->TransitionTo(select);
+  else select->Show();
+  Start(select->CoSelectSkin([this](Qel::OwnedItem* skin) { OnSkinChosen(skin); }));
+}
+
+void Playing::OnSkinChosen(Qel::OwnedItem* skin) {
   ::Inventory* inventory = m_context.inventory;
-  Qel::OwnedItem* owned = inventory && !skinId.empty() ? inventory->GetOwnedItemById(skinId) : nullptr;
-  if (owned) {
-    inventory->EquipOwnedItem(owned);
-    if (m_player && owned->GetCatalogItem()) m_player->ApplyItem(*owned->GetCatalogItem(), true);
+  if (skin && inventory) {
+    inventory->EquipOwnedItem(skin);
+    if (m_player && skin->GetCatalogItem()) m_player->ApplyItem(*skin->GetCatalogItem(), true);
   }
   m_skinChosen = true;
 }
@@ -291,7 +330,7 @@ void Playing::OnBlobCompleted(float delay) {
   if (completed <= 0) return;
   const std::string term = TermDefines::COMPLEMENT_PREFIX + std::to_string(m_feedbackCount % 5);
   const engine::Vec2 at = m_player ? m_player->Position() : engine::Vec2{};
-  Screens().ShowPraisePopup(Qel::Localisation::Localise(term), at, delay);
+  Screens()->InGame()->DoPopup({at.x, at.y, 0.0f}, delay, term);
   m_popupTimer = PraiseInterval(completed, static_cast<int>(m_level->Tracks().size()));
   m_feedbackCount += 1;
 }
@@ -338,8 +377,8 @@ engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
   // The play is over: the hints go, the level counts, the blobs stop colliding.
   const std::string name = LevelName();
   const float gameSeconds = static_cast<float>(engine::Time::GetTime()) - m_playStartGameTime;
-  Screens().ShowTutorialHint(false);
-  Screens().ShowPauseButton(false);
+  Screens()->InGame()->HideTutorial();
+  Screens()->InGame()->HidePause();
   if (m_context.completeLevel) m_context.completeLevel();
   m_level->TurnOffPhysics();
   co_await CoSafeWait(1.5f);
@@ -372,11 +411,18 @@ engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
   // The level shines blob by blob and counts the coins up; then its title and the status bar,
   // whose tally runs to the end before the state leaves.
   co_await m_level->CoDoLevelShine(static_cast<float>(start), reward);
-  Screens().RevealTitle(name);
+  Screens()->InGame()->RevealTitle(name);
   co_await CoSafeWait(0.5f);
-  Screens().ShowStatus(start);
-  while (Screens().IsCurrencyCounting()) co_await engine::NextFrame();
+  Qel::UiStatus* status = Screens()->Status();
+  status->Show();
+  status->SetSoftCurrency(start);
+  co_await status->CoUpdateCurrency(false, false);
   co_await CoSafeWait(0.5f);
+  // With no home screen to go back to, the player chooses: the next dream, or this one again.
+  if (m_context.endOnCompleteButtons && m_context.endOnCompleteButtons()) {
+    Screens()->InGame()->ShowButtons();
+    co_return;
+  }
   co_await CoBackToHome(isNewUnlock);
 }
 
@@ -384,7 +430,8 @@ engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
 // Leaving
 
 engine::Sequence Playing::CoBackToHome(bool goToLevelView) {
-  Screens().ShowInGame(false);
+  Screens()->InGame()->Hide();
+  if (Screens()->Status()->IsShowing()) Screens()->Status()->Hide();
   Qel::Sound::SetMasterVolume(PLAYING_VOLUME);
   co_await CoSafeWait(1.0f);
   if (GameCamera* camera = Camera()) {
@@ -398,8 +445,9 @@ engine::Sequence Playing::CoBackToHome(bool goToLevelView) {
 
 engine::Sequence Playing::CoNextLevel() {
   if (::SongManager* songs = m_context.songs) songs->SetIsMusicLoopAllowed(false);
-  Screens().ShowInGame(false);
-  while (Screens().IsCurrencyCounting()) co_await engine::NextFrame();
+  Screens()->InGame()->Hide();
+  // The status bar counts the energy just paid, then goes.
+  co_await Screens()->Status()->CoUpdateCurrency(true, true);
   if (GameCamera* camera = Camera()) camera->DoFade(1.0f, false);
   engine::PlaylistController* main = MainPlaylist(m_context.audio);
   if (main) main->FadeVolume(0.0f, 1.0);
@@ -427,42 +475,53 @@ void Playing::Pause(bool paused) {
 }
 
 void Playing::OnTapPause() {
-  Screens().ShowPause(true);
-  Screens().ShowInGame(false);
+  Screens()->Pause()->Show();
+  Screens()->InGame()->Hide();
   Pause(true);
 }
 
-void Playing::OnTapUnpause() {
-  Screens().ShowPause(false);
-  Pause(false);
-  Screens().ShowInGame(true);
+void Playing::OnTapUnpause(Qel::UIButton* button) {
+  engine::ObjectRef<engine::SceneObject> owner(m_owner);
+  Screens()->Pause()->Hide([this, owner](Qel::UIElement*) {
+    if (owner.Get() && m_isPaused) Pause(false);
+  });
+  Screens()->InGame()->Show();
+  if (button) Screens()->UnregisterBackButton(button);
 }
 
 void Playing::OnTapBack() {
-  if (Screens().IsPauseShowing()) Screens().ShowPause(false);
+  if (m_leaving) return;
+  Qel::UiPause* pause = Screens()->Pause();
+  if (pause->IsShowing()) pause->Hide();
   if (m_entryData.levelToPlay) {
     ::Inventory* inventory = m_context.inventory;
     const bool newUnlock = inventory && !inventory->IsUnlocked(m_entryData.levelToPlay->Id);
     LogLevelEvent("level_quit", false, newUnlock);
   }
+  m_leaving = true;
   Start(CoBackToHome(false));
 }
 
 void Playing::OnTapNext() {
+  if (m_leaving || m_nextFlowRunning) return;
   Qel::TimeManager* tm = Clock();
   if (tm && m_energySub) tm->UnregisterOnSecond(*m_energySub);
   m_energySub.reset();
   ::EconomyManager* economy = m_context.economy;
   if (!economy) return;
+  m_nextFlowRunning = true;
   economy->DoPlayLevelFlow(
       [this](PlayGameResult result) {
+        m_nextFlowRunning = false;
         if (result == PlayGameResult::NEED_TALLY) {
-          Screens().ShowInGame(false);
+          // Gems became energy: the status bar counts it up before the play is paid.
+          Screens()->InGame()->Hide();
           Start([](Playing* self) -> engine::Sequence {
-            while (self->Screens().IsCurrencyCounting()) co_await engine::NextFrame();
+            co_await self->Screens()->Status()->CoUpdateCurrency(false, true);
             self->OnTapNext();
           }(this));
         } else if (result == PlayGameResult::SUCCESS) {
+          m_leaving = true;
           Start(CoNextLevel());
         }
       },
@@ -478,7 +537,7 @@ void Playing::EnergyUpdate() {
   ::EconomyManager* economy = m_context.economy;
   if (!economy || economy->GetNumEnergyReplenished() <= 0) return;
   economy->ApplyEnergyReplenish();
-  Screens().RefreshStatusCurrencies();
+  Screens()->Status()->UpdateCurrency();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -499,9 +558,9 @@ std::shared_ptr<engine::Texture> Playing::GetBackgroundTexture() const {
   return camera ? camera->GetBackgroundTexture() : nullptr;
 }
 
-void Playing::ShowInGameSoftCurrency() { Screens().ShowInGameSoftCurrency(); }
-void Playing::SetInGameSoftCurrency(int value) { Screens().SetInGameSoftCurrency(value); }
-void Playing::SetStatusSoftCurrency(int value) { Screens().SetStatusSoftCurrency(value); }
+void Playing::ShowInGameSoftCurrency() { Screens()->InGame()->ShowSoftCurrency(true); }
+void Playing::SetInGameSoftCurrency(int value) { Screens()->InGame()->SetSoftCurrency(value); }
+void Playing::SetStatusSoftCurrency(int value) { Screens()->Status()->SetSoftCurrency(value); }
 
 void Playing::OnOrbLanded(Blob* blob) {
   if (GameCamera* camera = Camera()) camera->SetTrack(blob);
@@ -537,11 +596,6 @@ std::string Playing::LevelName() const {
 std::string Playing::SetId() const {
   if (m_entryData.levelToPlay) return InventoryItemExtensions::GetSetId(m_entryData.levelToPlay);
   return m_level ? m_level->AuthoredSet() : std::string(TUTORIAL_LEVEL);
-}
-
-IPlayingScreens& Playing::Screens() const {
-  static NullPlayingScreens none;  // a state made without screens (tools) shows nothing
-  return m_context.screens ? m_context.screens() : none;
 }
 
 GameCamera* Playing::Camera() const { return m_context.camera; }

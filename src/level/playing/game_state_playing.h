@@ -13,13 +13,18 @@
 #include "level/blobs/level.h"
 #include "level/orb/player.h"
 #include "level/playing/playing_context.h"
+#include "ui/screens/playing_buttons.h"
 
 namespace Qel {
 class CatalogItemDefinition;
-}
-class IPlayingScreens;
+class OwnedItem;
+class Ui;
+}  // namespace Qel
 
-class GameStatePlaying : public GameStateMachine::GameStateBase, public ILevelHost, public IPlayerHost {
+class GameStatePlaying : public GameStateMachine::GameStateBase,
+                         public ILevelHost,
+                         public IPlayerHost,
+                         public Qel::IPlayingButtons {
  public:
   static constexpr const char* ID = "playing";
   static constexpr const char* TUTORIAL_LEVEL = "tutorial";
@@ -73,10 +78,10 @@ class GameStatePlaying : public GameStateMachine::GameStateBase, public ILevelHo
   const ::Inventory* LevelInventory() const override { return m_context.inventory; }
 
   // The screens' buttons.
-  void OnTapPause();
-  void OnTapUnpause();
-  void OnTapBack();
-  void OnTapNext();
+  void OnTapPause() override;
+  void OnTapUnpause(Qel::UIButton* button) override;
+  void OnTapBack() override;
+  void OnTapNext() override;
   void Pause(bool paused);
 
   bool SkinSelectionActive() const { return m_skinSelectionActive; }
@@ -114,14 +119,15 @@ class GameStatePlaying : public GameStateMachine::GameStateBase, public ILevelHo
   engine::Sequence CoNextLevel();
   bool LoadLevel();
   void CreatePlayer();
-  void OnSkinChosen(const std::string& skinId);
+  void OnSkinChosen(Qel::OwnedItem* skin);
+  void StartSkinChoice();
   void StartCameraFollowing();
   void UpdateOnSecond();
   void EnergyUpdate();
   void LogLevelEvent(const std::string& event, bool withTotal, bool newUnlock) const;
   std::string LevelName() const;
   std::string SetId() const;
-  IPlayingScreens& Screens() const;
+  Qel::Ui* Screens() const { return m_context.ui; }
   GameCamera* Camera() const;
   engine::SceneObject* Owner() const { return m_owner; }
   void Start(engine::Sequence sequence);
@@ -146,4 +152,6 @@ class GameStatePlaying : public GameStateMachine::GameStateBase, public ILevelHo
   float m_playStartGameTime = 0.0f;
   bool m_introFinished = false;
   bool m_skinChosen = false;
+  bool m_leaving = false;          // back or next has been chosen: further taps change nothing
+  bool m_nextFlowRunning = false;  // the play flow of "next" is asking its questions
 };

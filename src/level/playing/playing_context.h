@@ -8,13 +8,15 @@
 namespace engine {
 class Audio;
 }
+namespace Qel {
+class Ui;
+}
 namespace Qel::Entities {
 class EntityManager;
 }
 class EconomyManager;
 class GameCamera;
 class Inventory;
-class IPlayingScreens;
 class RemoteConfigLevel;
 class SongManager;
 
@@ -26,10 +28,12 @@ struct PlayingContext {
   GameCamera* camera = nullptr;
   Qel::Entities::EntityManager* entities = nullptr;
   engine::Audio* audio = nullptr;  // its first playlist carries the level's song
-  // The screens the state talks to; they can be swapped while the game runs.
-  std::function<IPlayingScreens&()> screens;
+  Qel::Ui* ui = nullptr;  // the screens the state talks to
   // A level was completed: the player save's level counter goes up by one.
   std::function<void()> completeLevel;
   // Leaves a level for the map (`toMap`) or the home screen, with the level's set.
   std::function<void(bool toMap, const std::string& setId)> leaveLevel;
+  // True while there is nowhere to go back to after a level (no home screen yet): the level then
+  // ends on the in-game screen's complete buttons instead of leaving by itself.
+  std::function<bool()> endOnCompleteButtons;
 };

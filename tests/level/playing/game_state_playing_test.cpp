@@ -34,7 +34,6 @@
 #include "engine/core/resources.h"
 #include "level/blobs/level_builder.h"
 #include "level/playing/game_state_playing.h"
-#include "level/playing/playing_screens.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
 #include "support/game_harness.h"
