@@ -12,7 +12,7 @@ ARGS ?=
 # only warn.
 WERROR ?= $(if $(filter true 1,$(CI)),ON,OFF)
 
-.PHONY: all setup configure build run test test-sanitize test-thread fuzz bench levels clean
+.PHONY: all setup configure build run test test-sanitize test-thread fuzz bench levels screens clean
 
 all: build
 
@@ -30,6 +30,11 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The pictures of every screen in docs/screens/: the game's scripted tour in a real window under
+# Xvfb, in a phone-shaped and a desktop-shaped window.
+screens: build
+	@bash scripts/screens.sh $(BUILD)
 
 # Every test once under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; a test that
 # fails, or a process whose leak check fails, fails the run (no second attempts).
