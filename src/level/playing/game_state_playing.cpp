@@ -26,6 +26,7 @@
 #include "level/blobs/remote_config_level.h"
 #include "economy/resource_defines.h"
 #include "lifecycle/game_qel.h"
+#include "level/music/chord.h"
 #include "level/music/song_manager.h"
 #include "services/stat_defines.h"
 #include "util/entities/entity_manager.h"
@@ -564,6 +565,9 @@ void Playing::SetStatusSoftCurrency(int value) { Screens()->Status()->SetSoftCur
 
 void Playing::OnOrbLanded(Blob* blob) {
   if (GameCamera* camera = Camera()) camera->SetTrack(blob);
+  // The chord the landing's note came from, for the chord line (shown while tuning the songs).
+  if (::SongManager* songs = m_context.songs)
+    if (const Chord* chord = songs->ChordAt(0.0f)) Screens()->InGame()->SetNoteInfo(chord->m_id, 0.0f);
 }
 
 engine::Vec2 Playing::CameraPosition() const {
