@@ -111,6 +111,7 @@ TEST_F(ScreensPlayTest, AFirstPlayEndsOnTheCompleteButtonsAndNextPaysItsEnergyAn
   const int energy = Game::Inventory()->GetCurrency("en");
   const ::Level* finished = Current()->Level();
   ASSERT_TRUE(Tap(h, ui->InGame()->m_nextButton));
+  Current()->OnTapNext();  // a second tap while the screen fades away pays nothing more
   ASSERT_TRUE(Until(
       h, [&] { return Current() && Current()->Level() && Current()->Level() != finished; }, 600));
   EXPECT_EQ(Game::Inventory()->GetCurrency("en"), energy - 1);
