@@ -61,6 +61,7 @@ struct Options {
   bool autoplay = false;
   int levels = 0;  // --levels N: the bot's run ends after N levels
   std::string tour;  // --tour DIR
+  bool prize = false;
   bool bench = false;
 };
 
@@ -94,6 +95,9 @@ constexpr const char* USAGE =
     "                      jumps, coins) and, with --play and no --frames, ends the run after it;\n"
     "                      between levels it taps \"next\" on the complete screen\n"
     "  --levels N          with --autoplay: end the run after N levels\n"
+    "  --prize             once loading is done, a turn of the prize machine, paid with coins through\n"
+    "                      the economy's prize flow; the run ends with the turn (with --autoplay the\n"
+    "                      bot launches and prints the turn's line: prize, coins won, coins and gems)\n"
     "  --tour DIR          a scripted session through every screen (a new player's first dreams,\n"
     "                      pause, the home screen, the skin choice), pressing their buttons by touch\n"
     "                      while the bot flies; writes a PNG of each step to DIR and quits. It changes\n"
@@ -172,6 +176,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         return false;
       }
       o.levels = static_cast<int>(n);
+    } else if (a == "--prize") {
+      o.prize = true;
     } else if (a == "--tour") {
       if (!next(o.tour)) return false;
     } else if (a == "--bench") {
@@ -308,6 +314,10 @@ int main(int argc, char** argv) {
     std::cerr << "orbdream: --tour changes the save it plays on: give it a --data-dir of its own\n";
     return 2;
   }
+  if (o.prize && !o.play.empty()) {
+    std::cerr << "orbdream: --prize and --play each choose what the run starts with: give one of them\n";
+    return 2;
+  }
   if (o.levels > 0 && !o.autoplay) {
     std::cerr << "orbdream: --levels counts the bot's levels: give it --autoplay\n";
     return 2;
@@ -334,7 +344,8 @@ int main(int argc, char** argv) {
   runtime.demoAudio = o.demo == "audio";
   runtime.playLevel = o.play;
   runtime.autoplay = o.autoplay;
-  runtime.playOfferedLevel = o.play.empty() && o.demo.empty() && !o.levelCheck;
+  runtime.prize = o.prize;
+  runtime.playOfferedLevel = o.play.empty() && o.demo.empty() && !o.levelCheck && !o.prize;
   runtime.audio.bufferFrames = o.audioBuffer;
   // Headless: no sound card, the mix pumped with game time.
   runtime.audio.device = o.headless ? engine::AudioSettings::Device::Null : engine::AudioSettings::Device::Sdl;

@@ -6,19 +6,20 @@
 #include <limits>
 
 #include "app/game_state_machine.h"
-#include "game/game.h"
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "level/blobs/blob.h"
-#include "level/blobs/level.h"
-#include "level/orb/player.h"
-#include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/uikit/canvas.h"
 #include "engine/uikit/canvas_group.h"
 #include "engine/uikit/rect_transform.h"
+#include "game/game.h"
+#include "level/blobs/blob.h"
+#include "level/blobs/level.h"
+#include "level/orb/player.h"
 #include "ui/screens/ui.h"
 #include "ui/screens/ui_in_game.h"
 #include "ui/ui_button.h"
@@ -34,8 +35,14 @@ std::string AutoplayBot::FormatLine(const PlayingState::LevelResult& result, int
          std::to_string(jumps) + " jumps, " + std::to_string(result.coinsAfter) + " coins";
 }
 
-std::optional<engine::Vec2> AutoplayBot::SwipeTowards(engine::Vec2 normal, engine::Vec2 toTarget,
-                                                      engine::Vec2 velocity, float jumpPower) {
+std::string AutoplayBot::FormatPrizeLine(const GameStatePrize::TurnResult& result) {
+  return "prize " + (result.prizeId.empty() ? std::string("(none)") : result.prizeId) + ": " +
+         std::to_string(result.coinsWon) + " coins won, " + std::to_string(result.coinsAfter) + " coins, " +
+         std::to_string(result.gemsAfter) + " gems";
+}
+
+std::optional<engine::Vec2> AutoplayBot::SwipeTowards(engine::Vec2 normal, engine::Vec2 toTarget, engine::Vec2 velocity,
+                                                      float jumpPower) {
   if (toTarget.Length() < 1e-5f || normal.Length() < 1e-5f) return std::nullopt;
   // The jump keeps 2 units/s of the old motion: aim so that the sum points at the target.
   engine::Vec2 aim = toTarget.Normalized() * jumpPower;
@@ -61,6 +68,46 @@ void AutoplayBot::Subscribe(PlayingState* playing) {
 void AutoplayBot::OnDestroy() {
   if (m_subscribed && m_subscription) m_subscribed->OnLevelFinished.Remove(*m_subscription);
   m_subscribed = nullptr;
+  if (m_prizeSubscribed && m_prizeSubscription) m_prizeSubscribed->OnTurnFinished.Remove(*m_prizeSubscription);
+  m_prizeSubscribed = nullptr;
+}
+
+void AutoplayBot::OnTurnFinished(const GameStatePrize::TurnResult& result) {
+  const std::string line = FormatPrizeLine(result);
+  if (m_output) m_output(line);
+  else std::cout << line << std::endl;
+}
+
+void AutoplayBot::PlayPrize(GameStatePrize& prize) {
+  if (m_prizeSubscribed != &prize) {
+    m_prizeSubscribed = &prize;
+    m_prizeSubscription = prize.OnTurnFinished.Add([this](const GameStatePrize::TurnResult& r) { OnTurnFinished(r); });
+  }
+  if (m_screenTapDown) {
+    engine::Input::PointerUp(FINGER_ID, m_screenTapAt);
+    m_screenTapDown = false;
+    return;
+  }
+  const engine::Vec2 centre{engine::Display::ScreenWidth() * 0.5f, engine::Display::ScreenHeight() * 0.5f};
+  if (prize.WaitingForLaunch()) {
+    // Anywhere in the orb's circle around the pad: a moment between a quarter and three seconds in.
+    if (m_launchWait < 0.0f) m_launchWait = engine::Random::Range(0.25f, 3.0f);
+    m_launchWait -= engine::Time::UnscaledDeltaTime();
+    if (m_launchWait <= 0.0f) {
+      TapScreenPoint(centre);
+      m_launchWait = -1.0f;
+    }
+    return;
+  }
+  if (prize.WaitingForContinue()) {
+    m_screenWait -= engine::Time::UnscaledDeltaTime();
+    if (m_screenWait <= 0.0f) {
+      TapScreenPoint(centre);
+      m_screenWait = 1.0f;
+    }
+    return;
+  }
+  m_screenWait = 1.0f;  // a look at the prize before tapping on
 }
 
 void AutoplayBot::OnLevelFinished(const PlayingState::LevelResult& result) {
@@ -160,6 +207,11 @@ void AutoplayBot::Update() {
     if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
     return;
   }
+  if (GameStateMachine* states = Game::State())
+    if (auto* prize = states->GetCurrentState<GameStatePrize>()) {
+      PlayPrize(*prize);
+      return;
+    }
   if (m_useScreens && m_step == Step::IDLE && UseScreens()) return;
   PlayingState* playing = Playing();
   if (!playing) return;

@@ -14,6 +14,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "level/playing/game_state_playing.h"
+#include "prize/game_state_prize.h"
 
 class AutoplayBot : public engine::Behaviour {
  public:
@@ -36,6 +37,7 @@ class AutoplayBot : public engine::Behaviour {
   int LevelsFinished() const { return m_levelsFinished; }
 
   static std::string FormatLine(const GameStatePlaying::LevelResult& result, int jumps);
+  static std::string FormatPrizeLine(const GameStatePrize::TurnResult& result);
   // The swipe that sends an orb with `velocity` towards `toTarget`, cancelling the grinding
   // momentum the jump keeps; none when it lies beyond the 75° limit of `normal`.
   static std::optional<engine::Vec2> SwipeTowards(engine::Vec2 normal, engine::Vec2 toTarget, engine::Vec2 velocity,
@@ -52,6 +54,9 @@ class AutoplayBot : public engine::Behaviour {
   void Gesture(std::optional<engine::Vec2> direction);
   // Taps what the screens offer between levels; true while it is busy with them.
   bool UseScreens();
+  // A prize turn: it launches at a moment of its own choosing and taps on once the turn is paid.
+  void PlayPrize(GameStatePrize& prize);
+  void OnTurnFinished(const GameStatePrize::TurnResult& result);
   void TapScreenPoint(engine::Vec2 point);
 
   enum class Step { IDLE, DOWN, MOVED };
@@ -65,7 +70,10 @@ class AutoplayBot : public engine::Behaviour {
   Step m_step = Step::IDLE;
   bool m_screenTapDown = false;  // a tap on a screen's button is half done
   engine::Vec2 m_screenTapAt;
-  float m_screenWait = 0.0f;     // seconds before the next tap on a screen
+  float m_screenWait = 0.0f;  // seconds before the next tap on a screen
+  GameStatePrize* m_prizeSubscribed = nullptr;
+  std::optional<engine::EventHandlerId> m_prizeSubscription;
+  float m_launchWait = -1.0f;  // seconds before the launch tap; below 0: not chosen yet
   engine::Vec2 m_downAt;
   std::optional<engine::Vec2> m_direction;
   Player::State m_lastState = Player::State::IDLE;

@@ -28,6 +28,8 @@
 #include "level/effects/effect_builders.h"
 #include "level/view/game_camera.h"
 #include "level/playing/game_state_playing.h"
+#include "prize/game_state_prize.h"
+#include "prize/prize_machine.h"
 #include "level/blobs/level_builder.h"
 #include "level/music/new_sound.h"
 #include "level/orb/player.h"
@@ -109,6 +111,7 @@ void Game::OnGamePreInit() {
   Player::RegisterBuilder();
   GameCamera::RegisterBuilder();
   Background::RegisterBuilder();
+  PrizeMachine::RegisterBuilder();
   // Levels lie flat in the view: no gravity; stepped on the engine's fixed step.
   m_physics = std::make_unique<engine::PhysicsWorld>(engine::Vec2{0.0f, 0.0f});
   if (engine::Engine* engine = engine::Engine::Current()) m_physics->Attach(*engine);
@@ -307,6 +310,21 @@ void Game::InitGameStates() {
   state->OnLevelLoadFailed.Add([this](const std::string&) { m_playLoadFailed = true; });
   state->OnLevelFinished.Add([this](const GameStatePlaying::LevelResult&) { m_playLoadFailed = false; });
   m_gameState->AddState(std::move(state));
+  m_gameState->AddState(std::make_unique<GameStatePrize>(PrizeContextOf()));
+}
+
+// The prize state, given the managers of a turn.
+PrizeContext Game::PrizeContextOf() {
+  PrizeContext prize;
+  prize.inventory = m_inventory.get();
+  prize.economy = m_economy.get();
+  prize.songs = m_songManager.get();
+  prize.camera = m_camera;
+  prize.entities = m_entities.get();
+  prize.audio = m_audioManager.get();
+  prize.ui = Screens();
+  prize.leavePrize = [this] { LeavePrize(); };
+  return prize;
 }
 
 void Game::InitOnboarding() {
@@ -367,7 +385,8 @@ bool Game::HasUnlockedSets(int numSets) {
 void Game::OnGameLoadComplete() {
   m_gameState->SwitchState(STATE_HOME);
   if (RuntimeOptions::Get().demoAudio) PlayAudioDemo();
-  if (!RuntimeOptions::Get().playLevel.empty()) StartRequestedPlay();
+  if (RuntimeOptions::Get().prize) StartPrizeTurn();
+  else if (!RuntimeOptions::Get().playLevel.empty()) StartRequestedPlay();
   else if (!m_gameState->CurrentState() && RuntimeOptions::Get().playOfferedLevel) StartOfferedPlay();
 }
 
@@ -400,6 +419,33 @@ void Game::StartOfferedPlay() {
   if (!item) return;
   GameStatePlaying::EntryData entry(item, GameStatePlaying::EntryPoint::RANDOM);
   m_gameState->SwitchState(GameStatePlaying::ID, &entry);
+}
+
+// --prize: a turn paid through the economy's prize flow, as the home screen's prize button will.
+void Game::StartPrizeTurn() {
+  m_economy->DoPlayPrizeFlow([this](bool paid) {
+    if (paid) {
+      m_gameState->SwitchState(GameStatePrize::ID);
+      return;
+    }
+    engine::Log::Error("orbdream: the prize turn was not paid for (too few coins and gems)");
+    RuntimeOptions::Get().exitCode = 1;
+    if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
+  });
+}
+
+void Game::LeavePrize() {
+  if (m_gameState->HasState(STATE_HOME)) {
+    m_gameState->SwitchState(STATE_HOME);
+    return;
+  }
+  // No home screen to go back to yet: a turn asked for on the command line ends the run; any other
+  // goes on to the level the start button would offer.
+  if (RuntimeOptions::Get().prize) {
+    if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
+    return;
+  }
+  StartOfferedPlay();
 }
 
 void Game::CompleteLevel() {

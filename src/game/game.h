@@ -21,6 +21,7 @@ class UiEconomyDialogs;
 class PlayerSave;
 class GameCamera;
 class GameStatePlaying;
+struct PrizeContext;
 namespace Qel {
 class OnboardingManager;
 class Ui;
@@ -112,6 +113,9 @@ class Game : public Qel::GameQel {
   void LoadCamera();
   void LoadBackground();
   void StartRequestedPlay();
+  void StartPrizeTurn();
+  void LeavePrize();
+  PrizeContext PrizeContextOf();
   void StartOfferedPlay();
   // What the onboarding conditions need of the player's items and balances.
   int OwnedItemCount(const std::string& itemClass) const;

@@ -16,6 +16,9 @@ struct RuntimeOptions {
   bool playOfferedLevel = false;
   // --autoplay: the bot plays; with --play the run ends after the level's line.
   bool autoplay = false;
+  // --prize: a paid turn of the prize machine once loading is done (through the economy's prize
+  // flow), and the run ends when the turn does.
+  bool prize = false;
   // Set when a requested play cannot go on (unknown level, broken asset): the binary's exit code.
   int exitCode = 0;
 

@@ -1,6 +1,8 @@
 #include "ui/screens/ui.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/logging.h"
@@ -17,6 +19,7 @@
 #include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
 #include "ui/screens/ui_pause.h"
+#include "ui/screens/ui_prize.h"
 #include "ui/screens/ui_screen.h"
 #include "ui/screens/ui_skin_select.h"
 #include "ui/screens/ui_status.h"
@@ -53,6 +56,7 @@ void Ui::RegisterBuilders() {
   UiInGame::RegisterBuilder();
   UiStatus::RegisterBuilder();
   UiPause::RegisterBuilder();
+  UiPrize::RegisterBuilder();
   UiSkinSelect::RegisterBuilder();
 }
 
@@ -61,11 +65,9 @@ T* Ui::MakeScreen(const char* asset) {
   engine::SceneObject* parent = m_screenCanvas ? m_screenCanvas->GetSceneObject() : GetSceneObject();
   engine::SceneObject* object = engine::Resources::Instantiate(asset, parent);
   T* screen = object ? object->GetComponent<T>() : nullptr;
-  if (!screen) {
-    Logging::LogError(std::string("Ui: the screen \"") + asset + "\" could not be made");
-    if (object) engine::Destroy(object);
-    return nullptr;
-  }
+  // The screens are made by code: one that cannot be made is a fault of the build, and nothing
+  // could be shown without it.
+  if (!screen) throw std::runtime_error(std::string("the screen \"") + asset + "\" could not be made");
   screen->InitScreen();
   return screen;
 }
@@ -79,6 +81,7 @@ void Ui::Init() {
   m_inGame = MakeScreen<UiInGame>(SCREEN_IN_GAME);
   m_status = MakeScreen<UiStatus>(SCREEN_STATUS);
   m_pause = MakeScreen<UiPause>(SCREEN_PAUSE);
+  m_prize = MakeScreen<UiPrize>(SCREEN_PRIZE);
   m_skinSelect = MakeScreen<UiSkinSelect>(SCREEN_SKIN_SELECT);
   m_hintFader = MakeScreen<UiScreen>(HINT_FADER);
 }

@@ -13,18 +13,20 @@ class UIHintButton;
 class UiHome;
 class UiInGame;
 class UiPause;
+class UiPrize;
 class UiScreen;
 class UiSkinSelect;
 class UiStatus;
 
 class Ui : public QelUI {
  public:
-  // The screen assets, in the order Init makes them. The shop, options, prize and collection
-  // screens come with the parts of the game that open them.
+  // The screen assets, in the order Init makes them. The shop, options and collection screens
+  // come with the parts of the game that open them.
   static constexpr const char* SCREEN_HOME = "Ui/uiHome";
   static constexpr const char* SCREEN_IN_GAME = "Ui/uiInGame";
   static constexpr const char* SCREEN_STATUS = "Ui/uiStatus";
   static constexpr const char* SCREEN_PAUSE = "Ui/uiPause";
+  static constexpr const char* SCREEN_PRIZE = "Ui/uiPrize";
   static constexpr const char* SCREEN_SKIN_SELECT = "Ui/uiSkinSelect";
   static constexpr const char* HINT_FADER = "Ui/uiHintFader";
   static constexpr float HINT_MOVE_DELAY = 0.5f;  // seconds before a shown hint goes under the fader
@@ -36,6 +38,7 @@ class Ui : public QelUI {
   UiHome* m_home = nullptr;
   UiInGame* m_inGame = nullptr;
   UiPause* m_pause = nullptr;
+  UiPrize* m_prize = nullptr;
   UiSkinSelect* m_skinSelect = nullptr;
 
   Ui();
@@ -55,6 +58,7 @@ class Ui : public QelUI {
   UiInGame* InGame() const { return m_inGame; }
   UiStatus* Status() const { return m_status; }
   UiPause* Pause() const { return m_pause; }
+  UiPrize* Prize() const { return m_prize; }
   UiSkinSelect* SkinSelect() const { return m_skinSelect; }
   UiScreen* HintFader() const { return m_hintFader; }
 
