@@ -1,11 +1,9 @@
 #include "ui/ui_builders.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/procedural_images.h"
 #include "engine/render/texture_library.h"
@@ -17,6 +15,7 @@
 #include "engine/uikit/ui_style.h"
 #include "engine/uikit/ui_text.h"
 #include "ui/qel_ui.h"
+#include "ui/ui_breathing_pulse.h"
 #include "ui/ui_build_kit.h"
 #include "ui/ui_button.h"
 #include "ui/ui_color_transition.h"
@@ -45,24 +44,6 @@ using engine::RectTransform;
 using engine::SceneObject;
 using engine::Vec2;
 using namespace BuildKit;
-
-// Breathes in and out: a slow swell of size and light, on real time so a paused game still shows it.
-class RingPulse : public engine::Behaviour {
- public:
-  static constexpr float PERIOD = 1.6f;  // seconds
-  engine::UiImage* m_image = nullptr;
-  void Update() override {
-    m_time += engine::Time::UnscaledDeltaTime();
-    const float wave = 0.5f + 0.5f * std::sin(m_time * 6.2831853f / PERIOD);
-    const float scale = 0.92f + 0.16f * wave;
-    GetTransform().SetLocalScale({scale, scale, 1.0f});
-    if (m_image) m_image->SetAlpha(0.45f + 0.5f * wave);
-  }
-
- private:
-  float m_time = 0.0f;
-};
-
 
 // What every dialog is made of: a full-screen root on its own overlay canvas that fades in and out,
 // the dialog component, a dim backdrop that catches touches meant for what lies behind, and a soft
@@ -245,7 +226,7 @@ SceneObject* BuildDialogNotifications(SceneObject* parent) {
   ringImage->SetShape(engine::UiShape::Ring);
   ringImage->SetColor({s.panelGlowColor.r, s.panelGlowColor.g, s.panelGlowColor.b, 0.8f});
   ringImage->SetRaycastTarget(false);
-  ring->AddComponent<RingPulse>()->m_image = ringImage;
+  ring->AddComponent<UIBreathingPulse>()->m_image = ringImage;
   CurrencyIcon("EnergyIcon", panel, CurrencyCodes::ENERGY, s.iconSize, {0.0f, 105.0f});
   dialog->m_body = BodyText(panel, "Body", {inner, 140.0f}, {0.0f, -40.0f});
 
@@ -315,7 +296,7 @@ SceneObject* BuildWaitBlocker(SceneObject* parent) {
   image->SetShape(engine::UiShape::Ring);
   image->SetColor({s.panelGlowColor.r, s.panelGlowColor.g, s.panelGlowColor.b, 0.8f});
   image->SetRaycastTarget(false);
-  ring->AddComponent<RingPulse>()->m_image = image;
+  ring->AddComponent<UIBreathingPulse>()->m_image = image;
   return root;
 }
 

@@ -3,13 +3,11 @@
 // bottom and texts stretch across: the pause button and the coin tally up top, the title in the
 // upper third with the intro line under it, the tutorial hint below the middle, the buttons of a
 // finished level in the lower third and the song's name along the bottom.
-#include <cmath>
 #include <string>
 
 #include "economy/currency_codes.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/time.h"
 #include "engine/render/procedural_images.h"
 #include "engine/uikit/canvas_group.h"
 #include "engine/uikit/rect_transform.h"
@@ -18,6 +16,7 @@
 #include "ui/screens/screen_shell.h"
 #include "ui/screens/tutorial_swipe.h"
 #include "ui/screens/ui_in_game.h"
+#include "ui/ui_breathing_pulse.h"
 #include "ui/ui_build_kit.h"
 #include "ui/ui_button.h"
 #include "util/localisation/localisation.h"
@@ -36,23 +35,6 @@ constexpr engine::Rgba ENERGY_GLOW{1.0f, 0.84f, 0.16f, 0.6f};
 constexpr const char* SWIPE_HINT_TERM = "GAME/SWIPE_HINT";
 constexpr const char* NEXT_DREAM_TERM = "GAME/NEXT_DREAM";
 constexpr const char* WAKE_UP_TERM = "GAME/WAKE_UP";
-
-// The glow behind the next button's energy cost: a slow swell, on real time like the rest.
-class EnergyGlowPulse : public engine::Behaviour {
- public:
-  static constexpr float PERIOD = 1.4f;  // seconds
-  engine::UiImage* m_image = nullptr;
-  void Update() override {
-    m_time += engine::Time::UnscaledDeltaTime();
-    const float wave = 0.5f + 0.5f * std::sin(m_time * 6.2831853f / PERIOD);
-    const float scale = 0.85f + 0.3f * wave;
-    GetTransform().SetLocalScale({scale, scale, 1.0f});
-    if (m_image) m_image->SetAlpha(ENERGY_GLOW.a * (0.5f + 0.5f * wave));
-  }
-
- private:
-  float m_time = 0.0f;
-};
 
 // A rectangle `height` tall hung at `y` from its parent's top (anchorY 1), middle (0.5) or bottom
 // (0), as wide as the parent less `inset` on each side.
@@ -152,7 +134,14 @@ void BuildNextButton(SceneObject* container, UiInGame* screen) {
   glow->SetSprite("Sprites/glow");
   glow->SetColor(ENERGY_GLOW);
   glow->SetRaycastTarget(false);
-  vfx->AddComponent<EnergyGlowPulse>()->m_image = glow;
+  // The glow behind the energy cost swells slowly, on real time like the rest.
+  auto* pulse = vfx->AddComponent<UIBreathingPulse>();
+  pulse->m_image = glow;
+  pulse->m_period = 1.4f;
+  pulse->m_minScale = 0.85f;
+  pulse->m_maxScale = 1.15f;
+  pulse->m_minAlpha = ENERGY_GLOW.a * 0.5f;
+  pulse->m_maxAlpha = ENERGY_GLOW.a;
   screen->m_energyVfx = vfx;
   CurrencyIcon("EnergyIcon", cost, CurrencyCodes::ENERGY, 52.0f, {-32.0f, 0.0f});
   screen->m_costPlay =
