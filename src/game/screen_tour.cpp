@@ -6,6 +6,7 @@
 
 #include "app/game_state_machine.h"
 #include "app/logging.h"
+#include "economy/economy_manager.h"
 #include "economy/inventory.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -19,6 +20,7 @@
 #include "game/autoplay_bot.h"
 #include "game/game.h"
 #include "level/playing/game_state_playing.h"
+#include "prize/game_state_prize.h"
 #include "ui/screens/ui.h"
 #include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
@@ -114,6 +116,7 @@ engine::Sequence ScreenTour::CoTour() {
   co_await CoPauseAndResume();
   co_await CoHome();
   co_await CoSkinChoice();
+  co_await CoPrizeTurn();
   co_await engine::NextFrame();  // the last picture is taken with the frame after its request
   co_await engine::NextFrame();
   m_finished = true;
@@ -207,4 +210,39 @@ engine::Sequence ScreenTour::CoSkinChoice() {
   co_await WaitFor([] { return Playing() && !Playing()->SkinSelectionActive(); }, &ok);
   co_await engine::WaitForSecondsRealtime(2.5f);
   Shot("13-after-skin-choice");
+}
+
+// A turn of the prize machine, paid with coins as the home screen's prize button will: the new
+// prize's roll, the orb circling its pad, the launch (the bot's tap), the run and the win.
+engine::Sequence ScreenTour::CoPrizeTurn() {
+  ::EconomyManager* economy = Game::EconomyManager();
+  if (!economy) co_return;
+  bool paid = false;
+  economy->DoPlayPrizeFlow([&paid](bool ok) { paid = ok; });
+  co_await engine::NextFrame();
+  if (!paid) {
+    Qel::Logging::LogWarning("tour: the prize turn could not be paid");
+    co_return;
+  }
+  Game::State()->SwitchState(GameStatePrize::ID);
+  auto prize = [] { return Game::State()->GetCurrentState<GameStatePrize>(); };
+  bool ok = false;
+  co_await WaitFor([prize] { return prize() && prize()->DoingNewPrizeSequence(); }, &ok, 20.0f);
+  if (ok) {
+    co_await engine::WaitForSecondsRealtime(1.5f);
+    Shot("14-prize-roll");
+  }
+  co_await WaitFor([prize] { return prize() && prize()->WaitingForLaunch(); }, &ok, 30.0f);
+  if (ok) {
+    co_await engine::WaitForSecondsRealtime(0.2f);
+    Shot("15-prize-launch");
+  }
+  co_await WaitFor([prize] { return prize() && prize()->HasLaunched(); }, &ok, 30.0f);
+  if (ok) {
+    co_await engine::WaitForSecondsRealtime(2.0f);
+    Shot("16-prize-running");
+  }
+  co_await WaitFor([prize] { return prize() && prize()->WaitingForContinue(); }, &ok, 90.0f);
+  if (ok) Shot("17-prize-won");
+  co_await WaitFor([prize] { return !prize(); }, &ok, 30.0f);
 }

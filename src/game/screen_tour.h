@@ -1,8 +1,8 @@
 // A scripted session through the game's screens, for the pictures in docs/screens: a new player's
 // first play (the tutorial's intro, hint and praise), its completion and complete buttons, "next"
 // with its energy paid, the next level's intro, pause and resume, the home screen, and the skin
-// choice once a second skin is owned. The bot flies the orb; the tour presses the screens' buttons
-// by touches at their places on the screen, as a player would, and writes a PNG of each step.
+// choice once a second skin is owned, and a paid turn of the prize machine. The bot flies the orb; the tour presses the
+// screens' buttons by touches at their places on the screen, as a player would, and writes a PNG of each step.
 //
 // It awards a skin to reach the skin choice, so it runs only over a save folder given for it.
 #pragma once
@@ -40,6 +40,7 @@ class ScreenTour : public engine::Behaviour {
   engine::Sequence CoPauseAndResume();
   engine::Sequence CoHome();
   engine::Sequence CoSkinChoice();
+  engine::Sequence CoPrizeTurn();
   engine::Sequence CoTap(Qel::UIButton* button);
   void Shot(const std::string& name);
 
