@@ -20,12 +20,22 @@ namespace {
 
 using Playing = Game::GameStatePlaying;
 
+// Every level in the normal build. The sanitizer build, which looks for memory faults rather than
+// at the content, plays every fourth: the same code, at a quarter of its longest run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t LEVEL_STRIDE = 4;
+#else
+constexpr size_t LEVEL_STRIDE = 1;
+#endif
+
 std::vector<std::string> LevelIds() {
   engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);  // listed before any test sets it
   std::vector<std::string> ids;
+  size_t index = 0;
   for (const std::string& name : engine::Resources::List("Levels")) {
     const std::string id = name.substr(name.find('/') + 1);
-    if (id != Playing::TUTORIAL_LEVEL) ids.push_back(id);
+    if (id == Playing::TUTORIAL_LEVEL) continue;
+    if (index++ % LEVEL_STRIDE == 0) ids.push_back(id);
   }
   return ids;
 }

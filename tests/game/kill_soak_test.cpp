@@ -123,7 +123,11 @@ TEST(KillSoakTest, RandomKillsWhileTheBotPlaysNeverLoseOrSetAsideTheSave) {
 
   std::mt19937 random(20270101);
   std::uniform_int_distribution<int> killAfterMs(50, std::max(100, static_cast<int>(runMs.count())));
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kKills = 8;  // each sanitized run starts slowly; the normal build kills 24 times
+#else
   constexpr int kKills = 24;
+#endif
   for (int round = 0; round < kKills; ++round) {
     const pid_t pid = StartGame(dataDir, folder / ("run" + std::to_string(round) + ".log"), 20000);
     ASSERT_GT(pid, 0);
