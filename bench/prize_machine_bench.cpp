@@ -57,6 +57,14 @@ struct Table {
     machine->Launch(nullptr);
     steps = 0;
   }
+  // A fresh table every STEPS_PER_TABLE steps, outside the timing, so the bench never measures a
+  // table whose bumpers have all popped.
+  void RebuildWhenSpent(benchmark::State& state) {
+    if (steps < STEPS_PER_TABLE) return;
+    state.PauseTiming();
+    Rebuild();
+    state.ResumeTiming();
+  }
   void Step() {
     for (Rotate* r : machine->GetParts().rotators) r->Step(DT);
     machine->FixedUpdate();
@@ -68,11 +76,7 @@ struct Table {
 void BM_PrizeMachineStep(benchmark::State& state) {
   Table table;
   for (auto _ : state) {
-    if (table.steps == STEPS_PER_TABLE) {
-      state.PauseTiming();
-      table.Rebuild();
-      state.ResumeTiming();
-    }
+    table.RebuildWhenSpent(state);
     table.Step();
   }
   state.SetItemsProcessed(state.iterations());
@@ -81,11 +85,7 @@ void BM_PrizeMachineStep(benchmark::State& state) {
 void BM_PrizeMachineFrame(benchmark::State& state) {
   Table table;
   for (auto _ : state) {
-    if (table.steps == STEPS_PER_TABLE) {
-      state.PauseTiming();
-      table.Rebuild();
-      state.ResumeTiming();
-    }
+    table.RebuildWhenSpent(state);
     table.engine.Frame();
     ++table.steps;
   }

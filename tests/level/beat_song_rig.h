@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_test_support.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_test_support.h"
 #include "engine/audio/playlist_controller.h"
 #include "engine/core/math.h"
 #include "level/music/new_sound.h"
@@ -40,11 +40,19 @@ class BeatSongRig {
     song.m_set = "forest";
     song.m_sections.push_back({1, {{"C", 8}}});
     song.m_numLoopBeats = 8;
-    songs = std::make_unique<SongManager>(std::vector<Song>{song},
-                                          std::vector<Chord>{{"C", {Note::C, Note::E, Note::G}}});
+    songs =
+        std::make_unique<SongManager>(std::vector<Song>{song}, std::vector<Chord>{{"C", {Note::C, Note::E, Note::G}}});
     songs->Init(audio.get(), [] { return std::string("playing"); });
   }
   ~BeatSongRig() { NewSound::SetAudio(nullptr); }
+
+  // Every sound the game plays by name is silent and its name goes into `played`, in order.
+  void RecordPlayedSounds(std::vector<std::string>& played) {
+    audio->SetSoundLibrary([&played](const std::string& name) {
+      played.push_back(name);
+      return audio_test::ConstantClip(name, RATE / 20, 0.0f);
+    });
+  }
 
   // Starts the song `seconds` into it.
   void PlaySongAt(double seconds) {

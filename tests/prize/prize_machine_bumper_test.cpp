@@ -29,10 +29,7 @@ namespace {
 class PrizeMachineBumperTest : public ::testing::Test, protected BeatSongRig {
  protected:
   void SetUp() override {
-    audio->SetSoundLibrary([this](const std::string& name) {
-      played.push_back(name);
-      return audio_test::ConstantClip(name, RATE / 20, 0.0f);
-    });
+    RecordPlayedSounds(played);
     Qel::Sound::Init(audio.get(), nullptr);
     PrizeMachineContext context;
     context.songManager = songs.get();

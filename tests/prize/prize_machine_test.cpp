@@ -172,10 +172,7 @@ class PrizeMachineMusicTest : public PrizeMachineTest, protected BeatSongRig {
  protected:
   void SetUp() override {
     PrizeMachineTest::SetUp();
-    audio->SetSoundLibrary([this](const std::string& name) {
-      played.push_back(name);
-      return audio_test::ConstantClip(name, RATE / 20, 0.0f);
-    });
+    RecordPlayedSounds(played);
     Qel::Sound::Init(audio.get(), nullptr);
     PrizeMachineContext context;
     context.entities = rig.entities.get();

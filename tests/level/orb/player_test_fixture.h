@@ -157,10 +157,7 @@ inline float AngleBetween(Vec2 a, Vec2 b) {
 class PlayerTest : public ::testing::Test, protected BeatSongRig {
  protected:
   void SetUp() override {
-    audio->SetSoundLibrary([this](const std::string& name) {
-      played.push_back(name);
-      return audio_test::ConstantClip(name, RATE / 20, 0.0f);
-    });
+    RecordPlayedSounds(played);
     Qel::Sound::Init(audio.get(), nullptr);
     world.Attach(eng);
     levelObject = engine::SceneObject::Create("testLevel");
