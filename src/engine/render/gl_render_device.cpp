@@ -370,21 +370,41 @@ bool GlRenderDevice::ReadBackBuffer(Image& out) {
   const int w = m_surface.DrawableWidth();
   const int h = m_surface.DrawableHeight();
   if (w <= 0 || h <= 0) return false;
-  Image bottomUp(w, h);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.pixels.data());
-  const auto current = m_target ? m_textures.find(m_target->ResourceId()) : m_textures.end();
-  glBindFramebuffer(GL_FRAMEBUFFER, current != m_textures.end() ? current->second.framebuffer : 0);
-  if (glGetError() != GL_NO_ERROR) {
+  if (!ReadBound(w, h, out)) {
     Log::Error("GL device: reading the screen failed");
     return false;
   }
-  out = Image(w, h);
-  const size_t rowBytes = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(out.At(0, y), bottomUp.At(0, h - 1 - y), rowBytes);
+  return true;
+}
+
+bool GlRenderDevice::ReadTexture(RenderTexture& texture, Image& out) {
+  if (texture.Format() != TextureFormat::Rgba8) {
+    Log::Error("GL device: render texture \"" + texture.Name() + "\" is not 8-bit and cannot be read back");
+    return false;
+  }
+  const GpuTexture* gpu = Upload(texture);  // a target never drawn into is made (and cleared) now
+  if (!gpu->framebuffer) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, gpu->framebuffer);
+  if (!ReadBound(gpu->width, gpu->height, out)) {
+    Log::Error("GL device: reading render texture \"" + texture.Name() + "\" failed");
+    return false;
+  }
+  return true;
+}
+
+bool GlRenderDevice::ReadBound(int width, int height, Image& out) {
+  Image bottomUp(width, height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.pixels.data());
+  const auto current = m_target ? m_textures.find(m_target->ResourceId()) : m_textures.end();
+  glBindFramebuffer(GL_FRAMEBUFFER, current != m_textures.end() ? current->second.framebuffer : 0);
+  if (glGetError() != GL_NO_ERROR) return false;
+  out = Image(width, height);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(out.At(0, y), bottomUp.At(0, height - 1 - y), rowBytes);
   }
   return true;
 }

@@ -56,6 +56,7 @@ class GlRenderDevice : public RenderDevice {
   void SetGlobalTexture(int id, std::shared_ptr<Texture> texture) override;
   void EndFrame() override;
   bool ReadScreen(Image& out) override;
+  bool ReadTexture(RenderTexture& texture, Image& out) override;
 
   // Asks EndFrame to keep a copy of this frame's back buffer for ReadScreen.
   void RequestRead() override { m_readRequested = true; }
@@ -102,6 +103,9 @@ class GlRenderDevice : public RenderDevice {
   void BindSampler(const GlProgram& program, int uniformIndex, const Texture* texture);
   void DrawWith(const GlProgram& program, uint32_t vao, int indexCount);
   bool ReadBackBuffer(Image& out);
+  // Reads the framebuffer bound now (w x h from its bottom-left) into `out`, top row first, then
+  // binds the current target again.
+  bool ReadBound(int width, int height, Image& out);
 
   GlSurface& m_surface;
   std::unique_ptr<GlShaderLibrary> m_shaders;

@@ -170,6 +170,38 @@ void main() {
 }
 )";
 
+// The dream catcher's thread. Across the strip a narrow Gaussian core sits in a softer halo; the
+// core gets a little sharper and a white-hot heart as "_power" rises, and the whole glow scales
+// with sqrt(_power / 300), so 300 is the resting look, 50 a dim thread behind text and thousands a
+// flash that floods the bloom. Along the strip the gradient scrolls (fract keeps the lookup exact
+// however far "_scroll" has run) and the spiral's inner end fades as exp(-_centerFade * x^3).
+constexpr const char* THREAD = R"(
+uniform sampler2D _gradient;
+uniform vec4 _gradient_TexelSize;
+uniform vec4 _Color;
+uniform float _tiling;
+uniform float _scroll;
+uniform float _offset;
+uniform float _power;
+uniform float _centerFade;
+void main() {
+  float along = clamp(v_Uv.x, 0.0, 1.0);
+  float across = abs(v_Uv.y * 2.0 - 1.0);
+  float u = fract(along * _tiling - _scroll - _offset);
+  vec3 tint = _gradient_TexelSize.z > 0.0 ? texture(_gradient, vec2(u, 0.5)).rgb : vec3(1.0);
+  float energy = sqrt(max(_power, 0.0) / 300.0);
+  float sharpness = 22.0 + 6.0 * log2(1.0 + energy);
+  float core = exp(-across * across * sharpness);
+  float halo = exp(-across * across * 3.5);
+  float heart = core * core * core;
+  vec3 glow = tint * (core * 1.2 + halo * 0.4) + vec3(heart * 0.3);
+  float edge = 1.0 - smoothstep(0.6, 1.0, across);
+  float fade = exp(-max(_centerFade, 0.0) * along * along * along);
+  vec4 tintIn = v_Color * _Color;
+  o_Color = vec4(glow * energy * edge * fade * tintIn.rgb, tintIn.a);
+}
+)";
+
 constexpr const char* BLOOM_PREFILTER = R"(
 uniform sampler2D _MainTex;
 uniform float _Threshold;
@@ -254,6 +286,7 @@ const std::vector<GlShaderSource>& BuiltinShaderSources() {
       Make(shaders::BLUR, BLUR),
       Make(shaders::GENERATE_NORMALS, GENERATE_NORMALS),
       Make(shaders::BLOB, BLOB),
+      Make(shaders::THREAD, THREAD),
       Make(shaders::BLOOM_PREFILTER, BLOOM_PREFILTER),
       Make(shaders::BLOOM_DOWNSAMPLE, BLOOM_DOWNSAMPLE),
       Make(shaders::BLOOM_UPSAMPLE, BLOOM_UPSAMPLE),

@@ -234,8 +234,10 @@ void ParticleSystem::OnDisable() {
   m_stopOwed = false;
 }
 
-void ParticleSystem::Update() {
-  const float dt = Time::DeltaTime() * m_simulationSpeed;
+void ParticleSystem::Update() { Advance(Time::DeltaTime() * m_simulationSpeed); }
+
+void ParticleSystem::Advance(float seconds) {
+  const float dt = seconds > 0.0f ? seconds : 0.0f;
   Simulate(dt);
   if (m_emitting) EmitOver(dt);
   m_lastOrigin = EmitterOrigin();

@@ -126,6 +126,10 @@ class ParticleSystem : public Behaviour {
   void Clear(bool withChildren = true);
   // Emits `count` particles now (up to the cap), playing or not.
   void Emit(int count);
+  // Runs this system on by `seconds` of its own clock, as one Update of that length would (moving,
+  // ageing, emitting, raising Stopped), without the frame clock: for pictures made outside the
+  // frame loop, such as the skin icons drawn at start-up. Negative times count as 0.
+  void Advance(float seconds);
 
   // From Play until Stop, or until a run that is not looping has finished and died out.
   bool IsPlaying() const { return m_playing; }

@@ -71,4 +71,15 @@ void PostProcess::Render(RenderDevice& device, const std::shared_ptr<RenderTextu
   device.Blit(source.get(), destination, m_tonemap);
 }
 
+void PostProcess::ToneMap(RenderDevice& device, const std::shared_ptr<RenderTexture>& source,
+                          RenderTexture* destination, float exposure) {
+  if (!source) {
+    Log::Error("PostProcess: no source picture to tone map");
+    return;
+  }
+  Material& tonemap = m_mips.empty() ? m_tonemapPlain : m_tonemap;
+  tonemap.SetFloat(shaders::EXPOSURE, exposure);
+  device.Blit(source.get(), destination, tonemap);
+}
+
 }  // namespace engine

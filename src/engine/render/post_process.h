@@ -38,6 +38,11 @@ class PostProcess {
   // Blooms and tone maps `source` (the HDR world picture) into `destination` (null: the back
   // buffer). A null source is an error (logged) and draws nothing.
   void Render(RenderDevice& device, const std::shared_ptr<RenderTexture>& source, RenderTexture* destination);
+  // Tone maps `source` into `destination` again at `exposure`, with the glow the last Render made
+  // (none with bloom off): the same picture at another exposure without running the bloom chain
+  // again. Call it after a Render of the same source. The settings are left as they are.
+  void ToneMap(RenderDevice& device, const std::shared_ptr<RenderTexture>& source, RenderTexture* destination,
+               float exposure);
 
   // The bloom levels of the last Render, largest first (empty with bloom off).
   int MipCount() const { return static_cast<int>(m_mips.size()); }

@@ -55,6 +55,10 @@ class RenderDevice {
   // The back buffer of the frame just drawn, top row first (call before the next BeginFrame).
   // False when the device has nothing to read.
   virtual bool ReadScreen(Image& out) = 0;
+  // The pixels of an 8-bit render texture as last drawn, top row first; a target never drawn into
+  // reads as transparent black. False when the device rasterises nothing (the null device) or the
+  // texture is not 8-bit. Stalls until the drawing is done: for pictures made once, not per frame.
+  virtual bool ReadTexture(RenderTexture& /*texture*/, Image& /*out*/) { return false; }
 };
 
 }  // namespace engine

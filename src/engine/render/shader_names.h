@@ -32,6 +32,14 @@ inline constexpr std::string_view GENERATE_NORMALS = "GenerateNormals";
 // "_EdgeMask" (screen-space edge glow), "_BgTex" (background seen through), "_NormalTex",
 // "_NormalScale", "_NormalStrength".
 inline constexpr std::string_view BLOB = "Blob";
+// The dream catcher's thread, blended additively: a line whose colour is "_gradient" read along it
+// (uv.x, repeated "_tiling" times and shifted by "_scroll" + "_offset" gradient lengths), with a
+// hot core across it (uv.y) whose brightness grows with "_power" (300 at rest: about 1.6 at the
+// core, so it blooms; 50 dim; thousands flash), dimmed towards the line's end (uv.x = 1) by
+// "_centerFade" (0 none, 5 at rest: the last fifth nearly dark). "_scroll" is advanced by the
+// line's owner from its "_scrollSpeed" every frame (integrated, so a change of speed never jumps);
+// the shader does not read "_scrollSpeed" itself. x vertex colour x "_Color".
+inline constexpr std::string_view THREAD = "Thread";
 // Bloom and tone mapping, all blits of "_MainTex" (b = max(r, g, b) of the sample):
 //  - Prefilter: rgb = c.rgb * max(b - "_Threshold", 0) / max(b, 1e-4), alpha 1 ("_Threshold"
 //    default 1), sampled bilinearly into a smaller target.
@@ -67,5 +75,12 @@ inline constexpr std::string_view SCATTER = "_Scatter";
 inline constexpr std::string_view BLOOM_TEX = "_BloomTex";
 inline constexpr std::string_view BLOOM_INTENSITY = "_BloomIntensity";
 inline constexpr std::string_view EXPOSURE = "_Exposure";
+inline constexpr std::string_view GRADIENT = "_gradient";
+inline constexpr std::string_view TILING = "_tiling";
+inline constexpr std::string_view SCROLL = "_scroll";
+inline constexpr std::string_view SCROLL_SPEED = "_scrollSpeed";
+inline constexpr std::string_view THREAD_OFFSET = "_offset";
+inline constexpr std::string_view POWER = "_power";
+inline constexpr std::string_view CENTER_FADE = "_centerFade";
 
 }  // namespace engine::shaders
