@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,7 @@
 #include "economy/inventory.h"
 #include "economy/resource_defines.h"
 #include "engine/core/json_math.h"
+#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/image.h"
 #include "engine/render/texture_library.h"
@@ -20,8 +22,6 @@ namespace {
 constexpr float CORE_RADIUS = 0.42f;  // of the icon's half width: the orb itself
 constexpr float HALO_FALLOFF = 4.0f;  // exp(-falloff * r^2) around it
 constexpr float HALO_STRENGTH = 0.65f;
-
-std::string IconName(const std::string& id) { return std::string(ResourceDefines::PATH_ITEM_ICONS) + "/" + id; }
 
 float SmoothStep(float edge0, float edge1, float x) {
   const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
@@ -61,6 +61,10 @@ engine::Image DrawOrb(int size, engine::Rgba tint) {
 
 }  // namespace
 
+std::string ItemIcons::IconName(const std::string& skinId) {
+  return std::string(ResourceDefines::PATH_ITEM_ICONS) + "/" + skinId;
+}
+
 engine::Rgba ItemIcons::SkinColor(const std::string& skinId) {
   const std::string asset = std::string(ResourceDefines::RESOURCE_PATH_PLAYER_SKINS) + "/" + skinId;
   engine::Rgba colour = engine::Rgba::White();
@@ -99,6 +103,16 @@ std::string ItemIcons::IconSpriteOf(const CatalogItemDefinition* entry) {
   // The same name InventoryItemExtensions::LoadItemIcon gives; that one only counts asset files,
   // and the library's pictures are none, so the name is made (and drawn if need be) here.
   return RegisterSkinIcon(*entry);
+}
+
+void ItemIcons::ReplaceSkinIcon(const std::string& skinId, engine::Image picture) {
+  if (picture.Empty() || picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height * 4) {
+    engine::Log::Error("ItemIcons: no picture to show for the skin \"" + skinId + "\"; its icon stays as it was");
+    return;
+  }
+  // Held once; the generator hands the library a copy when it first asks for the texture.
+  auto shared = std::make_shared<const engine::Image>(std::move(picture));
+  engine::TextureLibrary::Register(IconName(skinId), [shared] { return *shared; });
 }
 
 }  // namespace Qel
