@@ -91,13 +91,15 @@ constexpr const char* USAGE =
     "                      every blob, print one line per level, exit 0 when all complete\n"
     "  --only ID,ID        with --level-check: just these levels\n"
     "  --play ID           go straight into level ID once loading is done (\"tutorial\": the tutorial)\n"
-    "  --autoplay          the bot plays; it prints one line per finished level (id, blobs, seconds,\n"
-    "                      jumps, coins) and, with --play and no --frames, ends the run after it;\n"
-    "                      between levels it taps \"next\" on the complete screen\n"
-    "  --levels N          with --autoplay: end the run after N levels\n"
+    "  --autoplay          the bot plays from the home screen: it taps start, says yes to a gem\n"
+    "                      conversion while gems last, and prints one line per finished level (id,\n"
+    "                      blobs, seconds, jumps, and the coin, energy and gem balances after);\n"
+    "                      with --play and no --frames the run ends after that level\n"
+    "  --levels N          with --autoplay: end the run after N levels, or earlier, with a line\n"
+    "                      saying so, once no energy and no gems are left\n"
     "  --prize             once loading is done, a turn of the prize machine, paid with coins through\n"
-    "                      the economy's prize flow; the run ends with the turn (with --autoplay the\n"
-    "                      bot launches and prints the turn's line: prize, coins won, coins and gems)\n"
+    "                      the economy's prize flow, then home (with --autoplay the bot launches,\n"
+    "                      prints the turn's line: prize, coins won, coins and gems, and the run ends)\n"
     "  --tour DIR          a scripted session through every screen (a new player's first dreams,\n"
     "                      pause, the home screen, the skin choice), pressing their buttons by touch\n"
     "                      while the bot flies; writes a PNG of each step to DIR and quits. It changes\n"
@@ -286,6 +288,7 @@ int RunGame(const Options& o) {
       bot = engine::SceneObject::Create("AutoplayBot")->AddComponent<AutoplayBot>();
       bot->SetLevelLimit(o.levels > 0 ? o.levels : (!o.play.empty() && o.frames < 0 ? 1 : 0));
       bot->SetUseScreens(o.tour.empty());
+      bot->SetPrizeLines(o.prize);
     }
     if (!o.tour.empty()) {
       auto* tour = engine::SceneObject::Create("ScreenTour")->AddComponent<ScreenTour>();
@@ -345,7 +348,7 @@ int main(int argc, char** argv) {
   runtime.playLevel = o.play;
   runtime.autoplay = o.autoplay;
   runtime.prize = o.prize;
-  runtime.playOfferedLevel = o.play.empty() && o.demo.empty() && !o.levelCheck && !o.prize;
+  runtime.startAtHome = o.play.empty() && o.demo.empty() && !o.levelCheck && !o.prize;
   runtime.audio.bufferFrames = o.audioBuffer;
   // Headless: no sound card, the mix pumped with game time.
   runtime.audio.device = o.headless ? engine::AudioSettings::Device::Null : engine::AudioSettings::Device::Sdl;

@@ -16,12 +16,17 @@
 #include "engine/uikit/canvas.h"
 #include "engine/uikit/canvas_group.h"
 #include "engine/uikit/rect_transform.h"
+#include "collection/game_state_home.h"
 #include "game/game.h"
 #include "level/blobs/blob.h"
 #include "level/blobs/level.h"
 #include "level/orb/player.h"
 #include "ui/screens/ui.h"
+#include "ui/screens/ui_hint_button.h"
+#include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
+#include "ui/screens/ui_skin_select.h"
+#include "engine/uikit/scroll_rect.h"
 #include "ui/ui_button.h"
 #include "ui/ui_dialog_base.h"
 #include "ui/ui_dialog_manager.h"
@@ -32,7 +37,8 @@ std::string AutoplayBot::FormatLine(const PlayingState::LevelResult& result, int
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", result.gameSeconds);
   return "level " + result.levelId + ": " + std::to_string(result.blobs) + " blobs, " + seconds + " s, " +
-         std::to_string(jumps) + " jumps, " + std::to_string(result.coinsAfter) + " coins";
+         std::to_string(jumps) + " jumps, " + std::to_string(result.coinsAfter) + " coins, " +
+         std::to_string(result.energyAfter) + " energy, " + std::to_string(result.gemsAfter) + " gems";
 }
 
 std::string AutoplayBot::FormatPrizeLine(const GameStatePrize::TurnResult& result) {
@@ -73,9 +79,7 @@ void AutoplayBot::OnDestroy() {
 }
 
 void AutoplayBot::OnTurnFinished(const GameStatePrize::TurnResult& result) {
-  const std::string line = FormatPrizeLine(result);
-  if (m_output) m_output(line);
-  else std::cout << line << std::endl;
+  if (m_prizeLines) Say(FormatPrizeLine(result));
 }
 
 void AutoplayBot::PlayPrize(GameStatePrize& prize) {
@@ -111,9 +115,7 @@ void AutoplayBot::PlayPrize(GameStatePrize& prize) {
 }
 
 void AutoplayBot::OnLevelFinished(const PlayingState::LevelResult& result) {
-  const std::string line = FormatLine(result, m_jumps);
-  if (m_output) m_output(line);
-  else std::cout << line << std::endl;
+  Say(FormatLine(result, m_jumps));
   ++m_levelsFinished;
   m_jumps = 0;
   if (m_levelLimit > 0 && m_levelsFinished >= m_levelLimit) m_quitPending = true;
@@ -166,6 +168,30 @@ std::optional<engine::Vec2> PressablePoint(const Qel::UIButton* button) {
   return engine::Vec2{s.x, s.y};
 }
 
+// Where the skin strip's middle is drawn, in screen pixels.
+std::optional<engine::Vec2> StripCentre(const Qel::UiSkinSelect& select) {
+  const Qel::QelUI* ui = Game::Screens();
+  const engine::Camera* camera = ui && ui->ScreenCanvas() ? ui->ScreenCanvas()->GetCamera() : nullptr;
+  const auto* rect = select.Scroller()->GetSceneObject()->GetComponent<engine::RectTransform>();
+  if (!camera || !rect) return std::nullopt;
+  engine::Vec3 corners[4];
+  rect->GetWorldCorners(corners);
+  const engine::Vec3 s = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+  return engine::Vec2{s.x, s.y};
+}
+
+// The home screen's button whose hint is up, if any.
+Qel::UIHintButton* HintedButton(const Qel::UiHome& screen) {
+  const Qel::Ui* ui = Game::Screens();
+  if (!ui || !ui->HintFader() || !ui->HintFader()->IsShowing()) return nullptr;
+  for (Qel::UIHintButton* button : {screen.StartButton(), screen.PrizeButton(), screen.ShopButton()}) {
+    if (!button) continue;
+    for (const engine::SceneObject* hint : button->Hints())
+      if (hint && hint->ActiveSelf()) return button;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void AutoplayBot::TapScreenPoint(engine::Vec2 point) {
@@ -186,6 +212,7 @@ bool AutoplayBot::UseScreens() {
   Qel::UIDialogManager* dialogs = ui->DialogManager();
   Qel::UIDialogBase* dialog = dialogs ? dialogs->CurrentDialog() : nullptr;
   Qel::UiInGame* inGame = ui->InGame();
+  if (!dialog && UseHomeScreen()) return true;
   const bool offered = dialog || (inGame && inGame->AreCompleteButtonsShown());
   if (!offered) return false;
   m_screenWait -= engine::Time::UnscaledDeltaTime();
@@ -202,6 +229,78 @@ bool AutoplayBot::UseScreens() {
   return true;
 }
 
+// On the home screen, once it has settled, it taps the start button. A start that comes back to
+// the home screen without a level means the play could not be paid: the run ends there.
+bool AutoplayBot::UseHomeScreen() {
+  GameStateMachine* states = Game::State();
+  auto* home = states ? states->GetCurrentState<GameStateHome>() : nullptr;
+  if (!home) return false;
+  Qel::UiHome* screen = Game::Screens()->Home();
+  if (!home->IsIdle() || !screen || !screen->IsShowing() || screen->HasPendingTransitions()) {
+    m_homeWait = HOME_LOOK_SECONDS;
+    return true;
+  }
+  // A button hint dims everything but its button: that is the one to press.
+  Qel::UIHintButton* target = HintedButton(*screen);
+  const bool hinted = target != nullptr;
+  if (!target) target = screen->StartButton();
+  const std::optional<engine::Vec2> start = PressablePoint(target);
+  if (!start) return true;
+  if (hinted) {
+    m_homeWait -= engine::Time::UnscaledDeltaTime();
+    if (m_homeWait > 0.0f) return true;
+    TapScreenPoint(*start);
+    m_startTapped = target == screen->StartButton();
+    m_homeWait = HOME_LOOK_SECONDS;
+    return true;
+  }
+  if (m_startTapped) {
+    Say("autoplay: no energy and no gems left; stopping after " + std::to_string(m_levelsFinished) + " levels");
+    m_quitPending = true;
+    return true;
+  }
+  m_homeWait -= engine::Time::UnscaledDeltaTime();
+  if (m_homeWait > 0.0f) return true;
+  TapScreenPoint(*start);
+  m_startTapped = true;
+  return true;
+}
+
+// The first skin choice waits until the strip has been moved once: it drags the strip a little to
+// the side, over a few frames, as a finger would, and lets go.
+bool AutoplayBot::UseSkinSelect() {
+  Qel::UiSkinSelect* select = Game::Screens()->SkinSelect();
+  if (!select || !select->IsShowing() || !select->IsWaitingForFirstChange() || !select->Scroller()) {
+    m_skinDragFrame = -1;
+    return false;
+  }
+  const std::optional<engine::Vec2> from = StripCentre(*select);
+  if (!from) return false;
+  if (m_skinDragFrame < -1) {
+    ++m_skinDragFrame;
+    return true;
+  }
+  if (m_skinDragFrame == -1) {
+    engine::Input::PointerDown(FINGER_ID, *from, engine::TouchSource::Finger);
+    m_skinDragFrame = 0;
+    return true;
+  }
+  ++m_skinDragFrame;
+  const engine::Vec2 at = *from + engine::Vec2{-SKIN_DRAG_PIXELS * m_skinDragFrame / SKIN_DRAG_FRAMES, 0.0f};
+  if (m_skinDragFrame < SKIN_DRAG_FRAMES) {
+    engine::Input::PointerMove(FINGER_ID, at);
+  } else {
+    engine::Input::PointerUp(FINGER_ID, at);
+    m_skinDragFrame = -SKIN_DRAG_PAUSE_FRAMES;  // a look at the new orb before another try
+  }
+  return true;
+}
+
+void AutoplayBot::Say(const std::string& line) {
+  if (m_output) m_output(line);
+  else std::cout << line << std::endl;
+}
+
 void AutoplayBot::Update() {
   if (m_quitPending) {
     if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
@@ -212,9 +311,10 @@ void AutoplayBot::Update() {
       PlayPrize(*prize);
       return;
     }
-  if (m_useScreens && m_step == Step::IDLE && UseScreens()) return;
+  if (m_useScreens && m_step == Step::IDLE && (UseSkinSelect() || UseScreens())) return;
   PlayingState* playing = Playing();
   if (!playing) return;
+  m_startTapped = false;
   Subscribe(playing);
   Player* player = playing->Player();
   Level* level = playing->Level();

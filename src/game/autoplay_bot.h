@@ -1,9 +1,11 @@
 // A skilled player for tools and tests: it plays through the same touches a finger gives. Docked on
 // a blob, it swipes towards the nearest unlit blob as soon as the jump can reach it within the
 // orb's 75° limit, and otherwise waits; in flight it does nothing. Between levels it uses the
-// screens as a player would: it answers a dialog with its first button, and once a level's
-// complete buttons are up it taps "next". It prints one line per finished level (id, blobs,
-// seconds of game time, jumps, coins after) and can end the run after a number of levels.
+// screens as a player who wants to keep playing would: it answers a dialog with its first button
+// (yes to a gem conversion), taps the home screen's start button, and taps "next" where a level
+// offers it. It prints one line per finished level (id, blobs, seconds of game time, jumps, and the
+// coins, energy and gems after) and can end the run after a number of levels, or earlier when a
+// play can no longer be paid.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,12 @@ class AutoplayBot : public engine::Behaviour {
   static constexpr int FINGER_ID = 9;  // a finger of its own, clear of the mouse and the keys
   // Docked this long without a reachable target, it taps to move on (a pocket of a concave blob).
   static constexpr float STUCK_SECONDS = 6.0f;
+  // Seconds it looks at a settled home screen before tapping start.
+  static constexpr float HOME_LOOK_SECONDS = 1.0f;
+  // The drag that moves the skin strip on the first skin choice.
+  static constexpr float SKIN_DRAG_PIXELS = 120.0f;
+  static constexpr int SKIN_DRAG_FRAMES = 8;
+  static constexpr int SKIN_DRAG_PAUSE_FRAMES = 90;
 
   // Where the lines go (standard output unless set); whether the run ends after the first level.
   void SetOutput(std::function<void(const std::string&)> output) { m_output = std::move(output); }
@@ -30,6 +38,8 @@ class AutoplayBot : public engine::Behaviour {
   // Whether it also taps the screens' buttons between levels (a tour that presses them itself
   // turns this off).
   void SetUseScreens(bool use) { m_useScreens = use; }
+  // Whether a prize turn prints its line too (a turn asked for on the command line).
+  void SetPrizeLines(bool print) { m_prizeLines = print; }
   // While held the orb is left alone (a tour holds it still for a picture).
   void SetHold(bool hold) { m_hold = hold; }
 
@@ -58,12 +68,16 @@ class AutoplayBot : public engine::Behaviour {
   void PlayPrize(GameStatePrize& prize);
   void OnTurnFinished(const GameStatePrize::TurnResult& result);
   void TapScreenPoint(engine::Vec2 point);
+  bool UseHomeScreen();
+  bool UseSkinSelect();
+  void Say(const std::string& line);
 
   enum class Step { IDLE, DOWN, MOVED };
   std::function<void(const std::string&)> m_output;
   int m_levelLimit = 0;
   bool m_useScreens = true;
   bool m_hold = false;
+  bool m_prizeLines = true;
   bool m_quitPending = false;
   GameStatePlaying* m_subscribed = nullptr;
   std::optional<engine::EventHandlerId> m_subscription;
@@ -71,6 +85,9 @@ class AutoplayBot : public engine::Behaviour {
   bool m_screenTapDown = false;  // a tap on a screen's button is half done
   engine::Vec2 m_screenTapAt;
   float m_screenWait = 0.0f;  // seconds before the next tap on a screen
+  float m_homeWait = HOME_LOOK_SECONDS;
+  bool m_startTapped = false;  // start was tapped and no level has begun since
+  int m_skinDragFrame = -1;    // frames into the strip drag; below -1: pausing before the next
   GameStatePrize* m_prizeSubscribed = nullptr;
   std::optional<engine::EventHandlerId> m_prizeSubscription;
   float m_launchWait = -1.0f;  // seconds before the launch tap; below 0: not chosen yet

@@ -9,6 +9,7 @@
 #include "app/game_state_machine.h"
 #include "game/player_save.h"
 #include "app/time_manager.h"
+#include "app/user_info.h"
 #include "game/audio_pump.h"
 #include "game/runtime_options.h"
 #include "economy/economy_manager.h"
@@ -28,11 +29,14 @@
 #include "level/effects/effect_builders.h"
 #include "level/view/game_camera.h"
 #include "level/playing/game_state_playing.h"
+#include "collection/dream_catcher_builder.h"
+#include "collection/game_state_home.h"
 #include "prize/game_state_prize.h"
 #include "prize/prize_machine.h"
 #include "level/blobs/level_builder.h"
 #include "level/music/new_sound.h"
 #include "level/orb/player.h"
+#include "level/orb/skin_icon_renderer.h"
 #include "level/blobs/remote_config_level.h"
 #include "level/music/song_manager.h"
 #include "level/view/theme_textures.h"
@@ -58,6 +62,7 @@ Game* Game::s_instance = nullptr;
 
 namespace {
 constexpr const char* STATE_HOME = "home";
+constexpr const char* STATE_COLLECTION = "collection";
 constexpr const char* STATE_PLAYING = "playing";
 constexpr const char* ENTITY_MANAGER_ASSET = "entityManager";
 constexpr const char* PARTICLES_ASSET = "particles";
@@ -112,6 +117,7 @@ void Game::OnGamePreInit() {
   GameCamera::RegisterBuilder();
   Background::RegisterBuilder();
   PrizeMachine::RegisterBuilder();
+  DreamCatcherBuilder::RegisterBuilder();
   // Levels lie flat in the view: no gravity; stepped on the engine's fixed step.
   m_physics = std::make_unique<engine::PhysicsWorld>(engine::Vec2{0.0f, 0.0f});
   if (engine::Engine* engine = engine::Engine::Current()) m_physics->Attach(*engine);
@@ -168,6 +174,8 @@ engine::Sequence Game::CoLoadGame() {
   engine::Display::SetTargetFrameRate(60);
   LowerRenderingResolution();
   LoadUi();
+  // With a GPU the skins' icons are pictures of their orbs as the renderer draws them.
+  SkinIconRenderer::RegisterSkinIcons(*m_inventory);
   InitGameStates();
   // Language and volumes.
   Qel::Localisation::SetLanguage(Qel::Localisation::CODE_ENGLISH);
@@ -303,14 +311,30 @@ void Game::InitGameStates() {
   playing.entities = m_entities.get();
   playing.audio = m_audioManager.get();
   playing.ui = Screens();
-  playing.endOnCompleteButtons = [this] { return !m_gameState->HasState(STATE_HOME); };
   playing.completeLevel = [this] { CompleteLevel(); };
   playing.leaveLevel = [this](bool toMap, const std::string& setId) { LeaveLevel(toMap, setId); };
   auto state = std::make_unique<GameStatePlaying>(std::move(playing));
-  state->OnLevelLoadFailed.Add([this](const std::string&) { m_playLoadFailed = true; });
-  state->OnLevelFinished.Add([this](const GameStatePlaying::LevelResult&) { m_playLoadFailed = false; });
   m_gameState->AddState(std::move(state));
   m_gameState->AddState(std::make_unique<GameStatePrize>(PrizeContextOf()));
+  m_gameState->AddState(std::make_unique<GameStateHome>(HomeContextOf()));
+}
+
+// The home state, given the managers of the home screen and what only the game knows.
+HomeContext Game::HomeContextOf() {
+  HomeContext home;
+  home.inventory = m_inventory.get();
+  home.economy = m_economy.get();
+  home.songs = m_songManager.get();
+  home.remoteConfigLevel = m_remoteConfigLevel.get();
+  home.camera = m_camera;
+  home.audio = m_audioManager.get();
+  home.entities = m_entities.get();
+  home.ui = Screens();
+  home.onboarding = m_onboarding.get();
+  if (Qel::UserInfo* user = GetUserInfo()) home.userId = user->GetUserId();
+  home.currentLevel = [this] { return m_playerSave ? m_playerSave->CurrentLevel() : 0; };
+  home.shouldShowWhatsNew = [this] { return ShouldShowWhatsNew(); };
+  return home;
 }
 
 // The prize state, given the managers of a turn.
@@ -383,11 +407,20 @@ bool Game::HasUnlockedSets(int numSets) {
 }
 
 void Game::OnGameLoadComplete() {
-  m_gameState->SwitchState(STATE_HOME);
   if (RuntimeOptions::Get().demoAudio) PlayAudioDemo();
   if (RuntimeOptions::Get().prize) StartPrizeTurn();
   else if (!RuntimeOptions::Get().playLevel.empty()) StartRequestedPlay();
-  else if (!m_gameState->CurrentState() && RuntimeOptions::Get().playOfferedLevel) StartOfferedPlay();
+  else if (RuntimeOptions::Get().startAtHome) EnterHome();
+}
+
+// A returning player's camera starts far out and zooms in to the dream catcher; a first-time
+// player's starts where the camera was made.
+void Game::EnterHome() {
+  m_gameState->SwitchState(GameStateHome::ID);
+  Qel::StatsFeature* stats = Stats();
+  if (!m_camera || !stats || stats->GetStatPersistent(StatDefines::TOTAL_LEVELS_COMPLETED) <= 0.0f) return;
+  m_camera->SetPosition(GameDefines::CAMERA_START_POS);
+  m_camera->DoTransition(GameCamera::ZoomLevel::DREAMCATCHER, std::nullopt, Qel::EaseKind::easeOutCubic, 2.0f);
 }
 
 // --play: the level's catalog entry (the tutorial has none) straight from start-up.
@@ -413,14 +446,6 @@ void Game::StartRequestedPlay() {
   m_gameState->SwitchState(GameStatePlaying::ID, &entry);
 }
 
-// With no home screen registered, a run starts in the level its start button would offer.
-void Game::StartOfferedPlay() {
-  const Qel::CatalogItemDefinition* item = m_economy->SelectLevelToPlayRandom();
-  if (!item) return;
-  GameStatePlaying::EntryData entry(item, GameStatePlaying::EntryPoint::RANDOM);
-  m_gameState->SwitchState(GameStatePlaying::ID, &entry);
-}
-
 // --prize: a turn paid through the economy's prize flow, as the home screen's prize button will.
 void Game::StartPrizeTurn() {
   m_economy->DoPlayPrizeFlow([this](bool paid) {
@@ -435,42 +460,26 @@ void Game::StartPrizeTurn() {
 }
 
 void Game::LeavePrize() {
-  if (m_gameState->HasState(STATE_HOME)) {
-    m_gameState->SwitchState(STATE_HOME);
-    return;
-  }
-  // No home screen to go back to yet: a turn asked for on the command line ends the run; any other
-  // goes on to the level the start button would offer.
-  if (RuntimeOptions::Get().prize) {
+  // A turn the bot took for the command line ends the run; any other goes back home.
+  if (RuntimeOptions::Get().prize && RuntimeOptions::Get().autoplay) {
     if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
     return;
   }
-  StartOfferedPlay();
+  m_gameState->SwitchState(GameStateHome::ID);
 }
 
 void Game::CompleteLevel() {
   if (m_playerSave) m_playerSave->IncrementLevel();
-  // The home screen introduces the dreamscape once a first dream is won, and only then offers
-  // "next" after a level. Without a home screen, winning a dream is that introduction.
-  if (!m_gameState->HasState(STATE_HOME) && m_onboarding && m_onboarding->ShouldTrigger(OnboardingTriggers::DREAMSCAPE))
-    m_onboarding->AcknowledgePoint(OnboardingTriggers::DREAMSCAPE);
 }
 
 void Game::LeaveLevel(bool toMap, const std::string& setId) {
-  // The map and the home screen take the set the player was in.
-  (void)setId;
-  const std::string target = toMap ? "collection" : STATE_HOME;
-  if (m_gameState->HasState(target)) {
-    m_gameState->SwitchState(target);
+  // The map of the level's zone once the game has maps; until then, home.
+  if (toMap && m_gameState->HasState(STATE_COLLECTION)) {
+    m_gameState->SwitchState(STATE_COLLECTION);
     return;
   }
-  // Nowhere to go back to yet: the level the home screen's start button would offer begins,
-  // unless a level that would not load is being left (the offered one may be that level).
-  if (m_playLoadFailed) {
-    engine::Log::Error("Game: a level could not be loaded, and there is no home screen to go back to");
-    return;
-  }
-  StartOfferedPlay();
+  GameStateHome::EntryData entry(setId);
+  m_gameState->SwitchState(GameStateHome::ID, &entry);
 }
 
 void Game::OnGameUpdate() {

@@ -22,6 +22,7 @@ class PlayerSave;
 class GameCamera;
 class GameStatePlaying;
 struct PrizeContext;
+struct HomeContext;
 namespace Qel {
 class OnboardingManager;
 class Ui;
@@ -116,7 +117,8 @@ class Game : public Qel::GameQel {
   void StartPrizeTurn();
   void LeavePrize();
   PrizeContext PrizeContextOf();
-  void StartOfferedPlay();
+  void EnterHome();
+  HomeContext HomeContextOf();
   // What the onboarding conditions need of the player's items and balances.
   int OwnedItemCount(const std::string& itemClass) const;
   int CatalogItemCount(const std::string& itemClass) const;
@@ -142,7 +144,6 @@ class Game : public Qel::GameQel {
   std::unique_ptr<::EconomyManager> m_economy;
   std::string m_selectedLevel;
   GameCamera* m_camera = nullptr;  // on its own scene object, which lives for the whole run
-  bool m_playLoadFailed = false;  // the last play's level could not be loaded
   bool m_supportsVisualEffects = false;
   bool m_supportsHdr = false;
   std::unique_ptr<Qel::OnboardingManager> m_onboarding;

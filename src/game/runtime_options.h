@@ -12,8 +12,8 @@ struct RuntimeOptions {
   bool demoAudio = false;
   // --play ID: go straight into that level once loading is done ("tutorial": the tutorial asset).
   std::string playLevel;
-  // With no home screen to start from, the binary goes into the level the economy offers.
-  bool playOfferedLevel = false;
+  // A normal run: it starts at the home screen (not with --play, --prize, --demo or a level check).
+  bool startAtHome = false;
   // --autoplay: the bot plays; with --play the run ends after the level's line.
   bool autoplay = false;
   // --prize: a paid turn of the prize machine once loading is done (through the economy's prize

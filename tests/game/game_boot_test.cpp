@@ -124,8 +124,8 @@ TEST(GameBootTest, TheBinaryLeavesEveryRecordAndKeepsTheUserOnASecondRun) {
               R"({"notifications":0,"soundEffects":1,"music":1,"gameServices":0,"additionalIds":[],"additionalValues":[]})");
     EXPECT_EQ(store->GetString("playerSave"), R"({"m_currentLevel":0})");
     EXPECT_EQ(store->GetString("onboarding"), R"({"points":[]})");
-    // With no home screen yet the binary goes straight into the offered level: one level started.
-    EXPECT_EQ(store->GetString("stats"), R"({"m_keys":["levelsStarted"],"m_values":[1.0]})");
+    // A new player is welcomed at home: nothing starts before the welcome is answered.
+    EXPECT_EQ(store->GetString("stats"), R"({"m_keys":[],"m_values":[]})");
   }
   ASSERT_EQ(std::system(run.c_str()), 0);
   auto store = engine::PreferenceStore::OpenFile(dir.string());

@@ -1,7 +1,7 @@
 // Levels played through the game's real screens, every button pressed by a touch where the screen
-// shows it, while the bot flies the orb: a first play to its complete buttons with the status bar
-// counting the reward, "next" paying its energy and saving it, pause and resume by the pause
-// screen's button and by the back key, and "wake up" starting the offered level's intro.
+// shows it, while the bot flies the orb: a first play whose reward the status bar counts before the
+// way back home, pause and resume by the pause screen's button and by the back key, and the pause
+// screen's "leave" going home.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_state_machine.h"
+#include "collection/game_state_home.h"
 #include "economy/inventory.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -19,6 +20,8 @@
 #include "game/autoplay_bot.h"
 #include "game/game.h"
 #include "level/playing/game_state_playing.h"
+#include "services/onboarding_manager.h"
+#include "services/onboarding_triggers.h"
 #include "services/stats_feature.h"
 #include "support/game_harness.h"
 #include "support/ui_taps.h"
@@ -76,20 +79,19 @@ class ScreensPlayTest : public ::testing::Test {
     bot->SetOutput([](const std::string&) {});
   }
   Playing* Current() const { return Game::State()->GetCurrentState<Playing>(); }
-  bool CompleteButtonsUp() const {
-    return ui->InGame()->AreCompleteButtonsShown() && Pressable(ui->InGame()->m_nextButton);
-  }
+  bool AtHome() const { return Game::State()->CurrentStateID() == GameStateHome::ID; }
 
   GameHarness h;
   Qel::Ui* ui = nullptr;
   AutoplayBot* bot = nullptr;
 };
 
-TEST_F(ScreensPlayTest, AFirstPlayEndsOnTheCompleteButtonsAndNextPaysItsEnergyAndSavesIt) {
+TEST_F(ScreensPlayTest, AFirstPlayCountsItsRewardInTheStatusBarAndGoesBackHome) {
   const Qel::CatalogItemDefinition* bonsai = Game::Inventory()->GetCatalogItemById("bonsai");
   Playing::EntryData entry(bonsai, Playing::EntryPoint::CHOSEN);
   Game::State()->SwitchState(Playing::ID, &entry);
   const int coinsBefore = Game::Inventory()->GetCurrency("st");
+  const int energy = Game::Inventory()->GetCurrency("en");
 
   // The status bar shows up with the old balance and counts the level's blobs onto it.
   Qel::UiStatus* status = ui->Status();
@@ -97,33 +99,23 @@ TEST_F(ScreensPlayTest, AFirstPlayEndsOnTheCompleteButtonsAndNextPaysItsEnergyAn
       h, [status] { return status->IsShowing(); }, FOUR_MINUTES))
       << "the level never finished";
   EXPECT_EQ(status->m_meterSoft->GetCurrentValue(), coinsBefore);
-  ASSERT_TRUE(Until(
-      h, [this] { return CompleteButtonsUp(); }, 60 * 60))
-      << "no complete buttons after the level";
-  const int blobs = static_cast<int>(Current()->Level()->Tracks().size());
-  EXPECT_EQ(status->m_meterSoft->GetCurrentValue(), coinsBefore + blobs);
   EXPECT_EQ(ui->InGame()->m_title->Text(), "Bonsai");
-  EXPECT_FALSE(ui->InGame()->m_pauseButton->GetSceneObject()->ActiveInHierarchy() &&
-               ui->InGame()->m_pauseButton->Interactable())
-      << "the pause button stays up after the level";
-
-  // "Next": one energy is paid, reaches the file at once, and the next level's intro begins.
-  const int energy = Game::Inventory()->GetCurrency("en");
-  const ::Level* finished = Current()->Level();
-  ASSERT_TRUE(Tap(h, ui->InGame()->m_nextButton));
-  Current()->OnTapNext();  // a second tap while the screen fades away pays nothing more
+  const int blobs = static_cast<int>(Current()->Level()->Tracks().size());
   ASSERT_TRUE(Until(
-      h, [&] { return Current() && Current()->Level() && Current()->Level() != finished; }, 600));
-  EXPECT_EQ(Game::Inventory()->GetCurrency("en"), energy - 1);
-  EXPECT_EQ(StoredBalance(h.Store(), "en"), energy - 1);
-  EXPECT_EQ(Current()->CurrentEntry().entryPoint, Playing::EntryPoint::CONTINUE);
+      h, [this] { return AtHome(); }, 60 * 60))
+      << "the level did not go back home";
+  EXPECT_EQ(status->m_meterSoft->GetCurrentValue(), coinsBefore + blobs) << "counted before leaving";
+  EXPECT_EQ(StoredBalance(h.Store(), "st"), coinsBefore + blobs);
+  EXPECT_EQ(Game::Inventory()->GetCurrency("en"), energy) << "the way home costs nothing";
+  EXPECT_FALSE(ui->InGame()->AreCompleteButtonsShown());
 }
 
-TEST_F(ScreensPlayTest, PauseStopsTimeUntilTheContinueButtonOrTheBackKeyAndWakeUpStartsTheOfferedLevel) {
+TEST_F(ScreensPlayTest, PauseStopsTimeUntilTheContinueButtonOrTheBackKeyAndLeaveGoesHome) {
   // A second play, so the level has a pause button (the tutorial has none).
   const Qel::CatalogItemDefinition* bonsai = Game::Inventory()->GetCatalogItemById("bonsai");
   Game::Inventory()->AwardItem(bonsai, 1);
   Game::Stats()->AdjustStat("levelsCompleted", 1.0f);
+  Game::Onboarding()->AcknowledgePoint(OnboardingTriggers::SKIN_SELECT);  // "leave" shows from then on
   Playing::EntryData entry(bonsai, Playing::EntryPoint::CHOSEN);
   Game::State()->SwitchState(Playing::ID, &entry);
   ASSERT_TRUE(Until(
@@ -154,17 +146,16 @@ TEST_F(ScreensPlayTest, PauseStopsTimeUntilTheContinueButtonOrTheBackKeyAndWakeU
       h, [this] { return !Current()->IsPaused() && !ui->Pause()->IsShowing(); }, 120));
   EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 
-  // Done, "wake up": with no home screen yet, the level the start button would offer begins, and
-  // nothing is paid for it.
-  ASSERT_TRUE(Until(
-      h, [this] { return CompleteButtonsUp(); }, FOUR_MINUTES))
-      << "the level never finished";
+  // The pause screen's "leave" goes home, for free.
   const int energy = Game::Inventory()->GetCurrency("en");
-  const ::Level* finished = Current()->Level();
-  ASSERT_TRUE(Tap(h, ui->InGame()->m_wakeUpButton));
+  ASSERT_TRUE(Tap(h, pause));
   ASSERT_TRUE(Until(
-      h, [&] { return Current() && Current()->Level() && Current()->Level() != finished; }, 600));
-  EXPECT_EQ(Current()->CurrentEntry().entryPoint, Playing::EntryPoint::RANDOM);
+      h, [this] { return Current()->IsPaused() && ui->Pause()->IsShowing(); }, 60));
+  ASSERT_TRUE(Tap(h, ui->Pause()->m_quitButton));
+  ASSERT_TRUE(Until(
+      h, [this] { return AtHome(); }, 600));
+  h.RunFrames(2);  // the time scale follows on the next frame
+  EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
   EXPECT_EQ(Game::Inventory()->GetCurrency("en"), energy);
 }
 

@@ -406,6 +406,8 @@ engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
   result.blobs = static_cast<int>(m_level->Tracks().size());
   result.gameSeconds = gameSeconds;
   result.coinsAfter = inventory ? inventory->GetCurrency(Qel::CurrencyCodes::SOFT) : 0;
+  result.energyAfter = inventory ? inventory->GetCurrency(Qel::CurrencyCodes::ENERGY) : 0;
+  result.gemsAfter = inventory ? inventory->GetCurrency(Qel::CurrencyCodes::PREMIUM) : 0;
   result.newUnlock = isNewUnlock;
   OnLevelFinished.Invoke(result);
   co_await CoSafeWait(2.0f);
@@ -419,11 +421,6 @@ engine::Sequence Playing::CoCompleteLevel(bool isNewUnlock) {
   status->SetSoftCurrency(start);
   co_await status->CoUpdateCurrency(false, false);
   co_await CoSafeWait(0.5f);
-  // With no home screen to go back to, the player chooses: the next dream, or this one again.
-  if (m_context.endOnCompleteButtons && m_context.endOnCompleteButtons()) {
-    Screens()->InGame()->ShowButtons();
-    co_return;
-  }
   co_await CoBackToHome(isNewUnlock);
 }
 

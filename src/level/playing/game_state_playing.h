@@ -45,6 +45,8 @@ class GameStatePlaying : public GameStateMachine::GameStateBase,
     int blobs = 0;
     float gameSeconds = 0.0f;  // scaled game time from entering to the last blob lit
     int coinsAfter = 0;
+    int energyAfter = 0;
+    int gemsAfter = 0;
     bool newUnlock = false;
   };
 

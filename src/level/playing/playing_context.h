@@ -33,7 +33,4 @@ struct PlayingContext {
   std::function<void()> completeLevel;
   // Leaves a level for the map (`toMap`) or the home screen, with the level's set.
   std::function<void(bool toMap, const std::string& setId)> leaveLevel;
-  // True while there is nowhere to go back to after a level (no home screen yet): the level then
-  // ends on the in-game screen's complete buttons instead of leaving by itself.
-  std::function<bool()> endOnCompleteButtons;
 };

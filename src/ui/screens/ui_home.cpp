@@ -72,7 +72,8 @@ void UiHome::Show(Callback onComplete) {
   SetChanceText();
   SetupPrizeButton();
   if (const OnboardingManager* onboarding = ScreenServices::Get().onboarding) {
-    SetShown(m_shopAndOptionsContainer, onboarding->HasTriggered(OnboardingTriggers::NEW_ZONE_INTRO));
+    SetShown(m_shopAndOptionsContainer,
+             ShopAvailable() && onboarding->HasTriggered(OnboardingTriggers::NEW_ZONE_INTRO));
     if (m_prizeButton)
       SetShown(m_prizeButton->GetSceneObject(), onboarding->HasTriggered(OnboardingTriggers::PRIZES) ||
                                                     onboarding->ShouldTrigger(OnboardingTriggers::PRIZES));
@@ -156,6 +157,7 @@ void UiHome::OnSecond() {
 }
 
 void UiHome::OnboardingShowOptionsAndShop() {
+  if (!ShopAvailable()) return;
   SetShown(m_shopAndOptionsContainer, true);
   if (m_shopButton) m_shopButton->ShowHint(0);
 }

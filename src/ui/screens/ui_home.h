@@ -64,6 +64,8 @@ class UiHome : public UiScreen {
   void Hide(Callback onComplete = nullptr) override;
 
   void SetHandlers(Handlers handlers) { m_handlers = std::move(handlers); }
+  // The shop and options buttons show only once something handles them.
+  bool ShopAvailable() const { return static_cast<bool>(m_handlers.shop) || static_cast<bool>(m_handlers.options); }
   void SetChanceText();
   void SetupPrizeButton();
   // Once a second while shown: the prize cost, hidden while there is no main prize.

@@ -161,6 +161,11 @@ TEST_F(UiHomeTest, OnboardingDecidesWhatShowsAndCanOpenItUp) {
   EXPECT_FALSE(Shown(home->m_prizeButton->GetSceneObject())) << "prizes not due yet";
 
   home->OnboardingShowOptionsAndShop();
+  EXPECT_FALSE(Shown(home->m_shopAndOptionsContainer)) << "no shop or options to open yet";
+  Qel::UiHome::Handlers handlers;
+  handlers.shop = [] {};
+  home->SetHandlers(handlers);
+  home->OnboardingShowOptionsAndShop();
   EXPECT_TRUE(Shown(home->m_shopAndOptionsContainer));
   ASSERT_FALSE(home->m_shopButton->Hints().empty());
   EXPECT_TRUE(Shown(home->m_shopButton->Hints()[0]));
