@@ -1,13 +1,18 @@
 #include "game/screen_tour.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "app/game_state_machine.h"
 #include "app/logging.h"
-#include "economy/economy_manager.h"
+#include "collection/dream_catcher.h"
+#include "collection/game_state_home.h"
+#include "collection/level_zone_node.h"
+#include "economy/game_defines.h"
 #include "economy/inventory.h"
+#include "economy/inventory_item_extensions.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -17,48 +22,54 @@
 #include "engine/uikit/canvas.h"
 #include "engine/uikit/canvas_group.h"
 #include "engine/uikit/rect_transform.h"
+#include "engine/uikit/scroll_rect.h"
+#include "engine/uikit/ui_text.h"
 #include "game/autoplay_bot.h"
 #include "game/game.h"
 #include "level/playing/game_state_playing.h"
 #include "prize/game_state_prize.h"
 #include "ui/screens/ui.h"
+#include "ui/screens/ui_hint_button.h"
 #include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
 #include "ui/screens/ui_pause.h"
+#include "ui/screens/ui_prize.h"
+#include "ui/screens/ui_screen.h"
 #include "ui/screens/ui_skin_select.h"
 #include "ui/screens/ui_status.h"
 #include "ui/ui_button.h"
+#include "ui/ui_dialog_base.h"
+#include "ui/ui_dialog_manager.h"
 
 namespace {
 
-constexpr const char* SECOND_SKIN = "skin.ember";
+// Awarded only when the prize turn won no skin, so that the skin choice still comes.
+constexpr const char* FALLBACK_SKIN = "skin.ember";
+constexpr float TAP_TIMEOUT = 10.0f;  // seconds a button may take to become pressable
+constexpr int DRAG_FRAMES = 20;       // a deliberate, finger-speed drag
+constexpr int DRAG_HOLD_FRAMES = 8;   // still before lifting, so the strip keeps no speed
+// Seconds after the swipe hint appears: its hand's second round, pressing down on the glass.
+constexpr float SWIPE_HAND_PRESSING = 3.1f;
+// Seconds after play begins: the intro text has faded and the song's name is up.
+constexpr float PLAY_LOOK_SECONDS = 4.5f;
+// Seconds the prize screen may take to come back after the skin choice; the bot taps on after 1 s.
+constexpr float PRIZE_SCREEN_SETTLE = 0.7f;
 
-GameStatePlaying* Playing() {
+template <typename T>
+T* Current() {
   GameStateMachine* states = Game::State();
-  return states ? states->GetCurrentState<GameStatePlaying>() : nullptr;
+  return states ? states->GetCurrentState<T>() : nullptr;
 }
 
+GameStatePlaying* Playing() { return Current<GameStatePlaying>(); }
+GameStateHome* Home() { return Current<GameStateHome>(); }
+GameStatePrize* Prize() { return Current<GameStatePrize>(); }
 Qel::Ui* Screens() { return Game::Screens(); }
 
-// Waits until `done` holds, for at most `seconds` of real time; `*reached` tells which.
-engine::Sequence WaitFor(std::function<bool()> done, bool* reached, float seconds = ScreenTour::STEP_TIMEOUT) {
-  float waited = 0.0f;
-  while (!done()) {
-    if (waited > seconds) {
-      Qel::Logging::LogWarning("tour: a step did not come within " + std::to_string(static_cast<int>(seconds)) + " s");
-      *reached = false;
-      co_return;
-    }
-    co_await engine::NextFrame();
-    waited += engine::Time::UnscaledDeltaTime();
-  }
-  *reached = true;
-}
-
-std::optional<engine::Vec2> ScreenPointOf(const Qel::UIButton* button) {
+std::optional<engine::Vec2> ScreenPointOf(const engine::SceneObject* object) {
   const Qel::Ui* ui = Screens();
   const engine::Camera* camera = ui && ui->ScreenCanvas() ? ui->ScreenCanvas()->GetCamera() : nullptr;
-  const auto* rect = button ? button->GetSceneObject()->GetComponent<engine::RectTransform>() : nullptr;
+  const auto* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
   if (!camera || !rect) return std::nullopt;
   engine::Vec3 corners[4];
   rect->GetWorldCorners(corners);
@@ -71,6 +82,115 @@ bool Pressable(const Qel::UIButton* button) {
   return button && button->Interactable() && button->GetSceneObject()->ActiveInHierarchy() &&
          engine::CanvasGroup::EffectiveInteractable(*button->GetSceneObject()) &&
          engine::CanvasGroup::EffectiveBlocksRaycasts(*button->GetSceneObject());
+}
+
+bool DialogUp() {
+  const Qel::UIDialogManager* dialogs = Screens()->DialogManager();
+  return dialogs && (dialogs->IsDialogUp() || dialogs->IsDialogsOnStack());
+}
+
+// The first button of the dialog that is up, once the dialog has finished showing.
+Qel::UIButton* ReadyDialogButton() {
+  const Qel::UIDialogManager* dialogs = Screens()->DialogManager();
+  const Qel::UIDialogBase* dialog = dialogs ? dialogs->CurrentDialog() : nullptr;
+  if (!dialog || dialog->IsComplete() || dialog->HasPendingTransitions() || !Pressable(dialog->m_button0))
+    return nullptr;
+  return dialog->m_button0;
+}
+
+std::string DialogTitle() {
+  const Qel::UIDialogManager* dialogs = Screens()->DialogManager();
+  const Qel::UIDialogBase* dialog = dialogs ? dialogs->CurrentDialog() : nullptr;
+  return dialog && dialog->m_title ? dialog->m_title->Text() : std::string();
+}
+
+// The home state is current, has nothing more to show and takes taps.
+bool HomeSettled() {
+  const GameStateHome* home = Home();
+  const Qel::UiHome* screen = Screens()->Home();
+  return home && home->IsIdle() && screen && screen->IsShowing() && !screen->HasPendingTransitions() && !DialogUp();
+}
+
+bool ButtonHintShown(const Qel::UIHintButton* button) {
+  const Qel::UiScreen* fader = Screens()->HintFader();
+  if (!button || !fader || !fader->IsShowing()) return false;
+  return std::any_of(button->Hints().begin(), button->Hints().end(),
+                     [](const engine::SceneObject* hint) { return hint && hint->ActiveSelf(); });
+}
+
+std::string FirstZone() {
+  const ::Inventory* inventory = Game::Inventory();
+  const Qel::CatalogItemDefinition* first =
+      inventory ? inventory->GetCatalogItemById(GameDefines::FIRST_LEVEL) : nullptr;
+  return first ? InventoryItemExtensions::GetSetId(first) : std::string();
+}
+
+const LevelZoneNode* FirstZoneNode() {
+  const GameStateHome* home = Home();
+  const DreamCatcher* catcher = home ? home->GetDreamCatcher() : nullptr;
+  return catcher ? catcher->GetNode(FirstZone()) : nullptr;
+}
+
+engine::Sequence CoTap(const Qel::UIButton* button);
+
+// Waits until `done` holds, for at most `seconds` of real time; `*reached` tells which. A dialog
+// nobody asked for (new prizes, what's new, a gem conversion) is answered with its first button,
+// as a player keen to go on would.
+engine::Sequence WaitFor(std::function<bool()> done, bool* reached, const char* what,
+                         float seconds = ScreenTour::STEP_TIMEOUT, bool answerDialogs = true) {
+  float waited = 0.0f;
+  while (!done()) {
+    if (waited > seconds) {
+      Qel::Logging::LogWarning(std::string("tour: ") + what + " did not come within " +
+                               std::to_string(static_cast<int>(seconds)) + " s");
+      *reached = false;
+      co_return;
+    }
+    if (const Qel::UIButton* answer = answerDialogs ? ReadyDialogButton() : nullptr) {
+      Qel::Logging::LogAlways("tour: answering the dialog \"" + DialogTitle() + "\"");
+      co_await CoTap(answer);
+      continue;
+    }
+    co_await engine::NextFrame();
+    waited += engine::Time::UnscaledDeltaTime();
+  }
+  *reached = true;
+}
+
+engine::Sequence CoTap(const Qel::UIButton* button) {
+  bool ready = false;
+  co_await WaitFor([button] { return Pressable(button); }, &ready, "a button to tap", TAP_TIMEOUT, false);
+  const std::optional<engine::Vec2> at = ready ? ScreenPointOf(button->GetSceneObject()) : std::nullopt;
+  if (!at) {
+    Qel::Logging::LogError("tour: a button to tap never became pressable");
+    co_return;
+  }
+  engine::Input::PointerDown(ScreenTour::FINGER_ID, *at, engine::TouchSource::Finger);
+  co_await engine::NextFrame();
+  engine::Input::PointerUp(ScreenTour::FINGER_ID, *at);
+  co_await engine::NextFrame();
+}
+
+// A finger drawn right to left across the skin strip, one icon's step, held still a moment before
+// it lifts so the strip does not glide on: the next skin comes to the middle.
+engine::Sequence CoDragSkinStrip() {
+  const Qel::UiSkinSelect* select = Screens()->SkinSelect();
+  const engine::ScrollRect* scroller = select ? select->Scroller() : nullptr;
+  const engine::Canvas* canvas = Screens()->ScreenCanvas();
+  const std::optional<engine::Vec2> centre = scroller ? ScreenPointOf(scroller->GetSceneObject()) : std::nullopt;
+  if (!canvas || !centre) co_return;
+  const float step = (Qel::UiSkinSelect::ICON_WIDTH + Qel::UiSkinSelect::ICON_SPACING) * canvas->ScaleFactor();
+  const engine::Vec2 from = *centre + engine::Vec2{step * 0.5f, 0.0f};
+  const engine::Vec2 to = *centre - engine::Vec2{step * 0.5f, 0.0f};
+  engine::Input::PointerDown(ScreenTour::FINGER_ID, from, engine::TouchSource::Finger);
+  for (int i = 1; i <= DRAG_FRAMES; ++i) {
+    co_await engine::NextFrame();
+    const float t = static_cast<float>(i) / static_cast<float>(DRAG_FRAMES);
+    engine::Input::PointerMove(ScreenTour::FINGER_ID, from + (to - from) * t);
+  }
+  for (int i = 0; i < DRAG_HOLD_FRAMES; ++i) co_await engine::NextFrame();
+  engine::Input::PointerUp(ScreenTour::FINGER_ID, to);
+  co_await engine::NextFrame();
 }
 
 }  // namespace
@@ -92,31 +212,17 @@ void ScreenTour::Shot(const std::string& name) {
   ++m_shots;
 }
 
-engine::Sequence ScreenTour::CoTap(Qel::UIButton* button) {
-  bool ready = false;
-  co_await WaitFor([button] { return Pressable(button); }, &ready, 10.0f);
-  const std::optional<engine::Vec2> at = ready ? ScreenPointOf(button) : std::nullopt;
-  if (!at) {
-    Qel::Logging::LogError("tour: a button to tap never became pressable");
-    co_return;
-  }
-  engine::Input::PointerDown(FINGER_ID, *at, engine::TouchSource::Finger);
-  co_await engine::NextFrame();
-  engine::Input::PointerUp(FINGER_ID, *at);
-  co_await engine::NextFrame();
-}
-
 engine::Sequence ScreenTour::CoTour() {
   std::filesystem::create_directories(m_folder);
-  bool ok = false;
-  co_await WaitFor([] { return Playing() != nullptr; }, &ok);
-  if (!ok) co_return;
+  co_await CoWelcome();
   co_await CoTutorialPlay();
+  co_await CoFirstZone();
+  co_await CoStartFromHome();
   co_await CoNextLevel();
-  co_await CoPauseAndResume();
-  co_await CoHome();
-  co_await CoSkinChoice();
+  co_await CoHomePrizeHint();
   co_await CoPrizeTurn();
+  co_await CoHomeSkinHint();
+  co_await CoSkinChoice();
   co_await engine::NextFrame();  // the last picture is taken with the frame after its request
   co_await engine::NextFrame();
   m_finished = true;
@@ -124,125 +230,194 @@ engine::Sequence ScreenTour::CoTour() {
   if (engine::Engine* engine = engine::Engine::Current()) engine->RequestQuit();
 }
 
-// A new player's first dream: the tutorial's texts, its swipe hint, a word of praise, the shine
-// of the lit level and the complete buttons.
+// A first start: the home screen greets the player before anything else.
+engine::Sequence ScreenTour::CoWelcome() {
+  bool ok = false;
+  co_await WaitFor([] { return Home() && ReadyDialogButton(); }, &ok, "the welcome", STEP_TIMEOUT, false);
+  if (!ok) co_return;
+  co_await engine::WaitForSecondsRealtime(0.5f);
+  Shot("01-welcome");
+  co_await CoTap(ReadyDialogButton());
+}
+
+// The first dream: the tutorial's texts, its swipe hint, a word of praise and the shine of the lit
+// level.
 engine::Sequence ScreenTour::CoTutorialPlay() {
   bool ok = false;
+  co_await WaitFor([] { return Playing() != nullptr; }, &ok, "the first dream");
+  if (!ok) co_return;
   Qel::UiInGame* inGame = Screens()->InGame();
   co_await engine::WaitForSecondsRealtime(3.5f);
-  Shot("01-tutorial-intro");
-  co_await WaitFor([inGame] { return inGame->m_tutorial->GetSceneObject()->ActiveSelf(); }, &ok);
+  Shot("02-tutorial-intro");
+  co_await WaitFor([inGame] { return inGame->m_tutorial->GetSceneObject()->ActiveSelf(); }, &ok, "the swipe hint");
   if (ok) {
+    // The hand's second round, pressing, once the hint has faded fully in.
     HoldBot(true);
-    co_await engine::WaitForSecondsRealtime(1.6f);
-    Shot("02-tutorial-hint");
+    co_await engine::WaitForSecondsRealtime(SWIPE_HAND_PRESSING);
+    Shot("03-tutorial-hint");
     HoldBot(false);
   }
-  co_await WaitFor([inGame] { return inGame->IsPopupAnimating(); }, &ok);
+  co_await WaitFor([inGame] { return inGame->IsPopupAnimating(); }, &ok, "a word of praise");
   if (ok) {
     HoldBot(true);
     co_await engine::WaitForSecondsRealtime(0.5f);
-    Shot("03-praise");
+    Shot("04-praise");
     HoldBot(false);
   }
-  co_await WaitFor([inGame] { return inGame->m_softTallyCanvasGroup->Alpha() > 0.95f; }, &ok);
+  co_await WaitFor(
+      [inGame] {
+        const engine::CanvasGroup* tally = inGame->m_softTallyCanvasGroup;
+        return Playing() && Playing()->IsComplete() && tally->GetSceneObject()->ActiveInHierarchy() &&
+               tally->Alpha() > 0.95f;
+      },
+      &ok, "the level's shine");
   if (ok) {
     co_await engine::WaitForSecondsRealtime(1.0f);
-    Shot("04-level-shine");
+    Shot("05-level-shine");
   }
-  co_await WaitFor([inGame] { return inGame->AreCompleteButtonsShown() && Pressable(inGame->m_nextButton); }, &ok);
-  co_await engine::WaitForSecondsRealtime(0.6f);
-  Shot("05-complete");
 }
 
-// "Next": the energy is paid and counted off, and the next dream's intro begins.
+// Home after the first dream: every zone closes, then the first one opens, its gem growing in the
+// middle of the ring before it flies back to its node; then the home screen, the hint on the start
+// button.
+engine::Sequence ScreenTour::CoFirstZone() {
+  bool ok = false;
+  co_await WaitFor(
+      [] {
+        const LevelZoneNode* node = FirstZoneNode();
+        return Home() && Home()->GetDreamCatcher()->IsShown() && node && !node->IsGemShown();
+      },
+      &ok, "the first zone's opening");
+  co_await WaitFor(
+      [] {
+        const LevelZoneNode* node = FirstZoneNode();
+        return node && node->IsGemShown();
+      },
+      &ok, "the first zone's gem");
+  if (ok) {
+    co_await engine::WaitForSecondsRealtime(1.1f);
+    Shot("06-first-zone");
+  }
+  Qel::UiHome* home = Screens()->Home();
+  co_await WaitFor([home] { return HomeSettled() && ButtonHintShown(home->StartButton()); }, &ok,
+                   "the home screen's start hint");
+  co_await engine::WaitForSecondsRealtime(LOOK_SECONDS);
+  Shot("07-home-dreamscape");
+}
+
+// The start button: the energy is paid and counted off, the ring pulses in the colours of the
+// next dream's zone, and the camera dives in.
+engine::Sequence ScreenTour::CoStartFromHome() {
+  co_await CoTap(Screens()->Home()->StartButton());
+  Qel::UiStatus* status = Screens()->Status();
+  bool ok = false;
+  co_await WaitFor([status] { return status->IsTallying(); }, &ok, "the energy's tally", 10.0f);
+  co_await WaitFor([status] { return !status->IsTallying(); }, &ok, "the end of the energy's tally");
+  co_await engine::WaitForSecondsRealtime(0.3f);
+  Shot("08-zone-pulse");
+}
+
+// The next dream: its intro, play with the pause button, the pause screen, resumed.
 engine::Sequence ScreenTour::CoNextLevel() {
-  GameStatePlaying* before = Playing();
-  const ::Level* finished = before ? before->Level() : nullptr;
-  co_await CoTap(Screens()->InGame()->m_nextButton);
-  co_await engine::WaitForSecondsRealtime(0.5f);
-  Shot("06-energy-paid");
   bool ok = false;
-  co_await WaitFor([finished] { return Playing() && Playing()->Level() && Playing()->Level() != finished; }, &ok);
+  co_await WaitFor([] { return Playing() && Playing()->Level(); }, &ok, "the next dream");
+  if (!ok) co_return;
   co_await engine::WaitForSecondsRealtime(1.5f);
-  Shot("07-intro");
-}
-
-engine::Sequence ScreenTour::CoPauseAndResume() {
-  bool ok = false;
-  co_await WaitFor([] { return Playing() && Playing()->IntroFinished(); }, &ok);
-  co_await engine::WaitForSecondsRealtime(3.5f);
-  Shot("08-play");
+  Shot("09-intro");
+  co_await WaitFor([] { return Playing() && Playing()->IntroFinished(); }, &ok, "the end of the intro");
+  co_await engine::WaitForSecondsRealtime(PLAY_LOOK_SECONDS);
+  Shot("10-play");
   co_await CoTap(Screens()->InGame()->m_pauseButton);
   co_await engine::WaitForSecondsRealtime(0.6f);
-  Shot("09-pause");
+  Shot("11-pause");
   co_await CoTap(Screens()->Pause()->m_continueButton);
   co_await engine::WaitForSecondsRealtime(0.6f);
-  Shot("10-resumed");
+  Shot("12-resumed");
 }
 
-// Nothing opens the home screen yet: it is shown on its own over the play for its picture.
-engine::Sequence ScreenTour::CoHome() {
-  Qel::Ui* ui = Screens();
-  ui->InGame()->TransitionTo(ui->Home());
-  co_await engine::WaitForSecondsRealtime(1.2f);
-  Shot("11-home");
-  ui->Home()->TransitionTo(ui->InGame());
-  co_await engine::WaitForSecondsRealtime(0.8f);
-}
-
-// A second skin (awarded in this throwaway save) brings the skin choice before the next dream.
-engine::Sequence ScreenTour::CoSkinChoice() {
-  if (::Inventory* inventory = Game::Inventory()) {
-    inventory->AwardItem(SECOND_SKIN, 1);
-    inventory->SaveNow();
-  }
+// Home again: with coins enough for a turn, the prize button comes out with a hint of its own.
+engine::Sequence ScreenTour::CoHomePrizeHint() {
   bool ok = false;
-  Qel::UiInGame* inGame = Screens()->InGame();
-  co_await WaitFor([inGame] { return inGame->AreCompleteButtonsShown() && Pressable(inGame->m_nextButton); }, &ok);
-  if (!ok) co_return;
-  co_await CoTap(inGame->m_nextButton);
-  co_await WaitFor([] { return Playing() && Playing()->SkinSelectionActive() && Screens()->SkinSelect()->IsShowing(); },
-                   &ok);
-  if (!ok) co_return;
-  co_await engine::WaitForSecondsRealtime(1.2f);
-  Shot("12-skin-select");
-  co_await WaitFor([] { return Playing() && !Playing()->SkinSelectionActive(); }, &ok);
-  co_await engine::WaitForSecondsRealtime(2.5f);
-  Shot("13-after-skin-choice");
+  Qel::UiHome* home = Screens()->Home();
+  co_await WaitFor([home] { return HomeSettled() && ButtonHintShown(home->PrizeButton()); }, &ok,
+                   "the home screen's prize hint");
+  co_await engine::WaitForSecondsRealtime(LOOK_SECONDS);
+  Shot("13-home-prize-hint");
 }
 
-// A turn of the prize machine, paid with coins as the home screen's prize button will: the new
-// prize's roll, the orb circling its pad, the launch (the bot's tap), the run and the win.
+// The prize button: the turn is paid with coins, and the bot plays it (the launch and the taps on).
+// The new prize's roll, the orb circling its pad, the run, the win and the skin choice after it.
 engine::Sequence ScreenTour::CoPrizeTurn() {
-  ::EconomyManager* economy = Game::EconomyManager();
-  if (!economy) co_return;
-  bool paid = false;
-  economy->DoPlayPrizeFlow([&paid](bool ok) { paid = ok; });
-  co_await engine::NextFrame();
-  if (!paid) {
-    Qel::Logging::LogWarning("tour: the prize turn could not be paid");
-    co_return;
-  }
-  Game::State()->SwitchState(GameStatePrize::ID);
-  auto prize = [] { return Game::State()->GetCurrentState<GameStatePrize>(); };
+  co_await CoTap(Screens()->Home()->PrizeButton());
   bool ok = false;
-  co_await WaitFor([prize] { return prize() && prize()->DoingNewPrizeSequence(); }, &ok, 20.0f);
+  co_await WaitFor([] { return Prize() && Prize()->DoingNewPrizeSequence(); }, &ok, "the prize roll", 30.0f);
   if (ok) {
     co_await engine::WaitForSecondsRealtime(1.5f);
     Shot("14-prize-roll");
   }
-  co_await WaitFor([prize] { return prize() && prize()->WaitingForLaunch(); }, &ok, 30.0f);
+  co_await WaitFor([] { return Prize() && Prize()->WaitingForLaunch(); }, &ok, "the prize launch", 30.0f);
   if (ok) {
     co_await engine::WaitForSecondsRealtime(0.2f);
     Shot("15-prize-launch");
   }
-  co_await WaitFor([prize] { return prize() && prize()->HasLaunched(); }, &ok, 30.0f);
+  co_await WaitFor([] { return Prize() && Prize()->HasLaunched(); }, &ok, "the prize run", 30.0f);
   if (ok) {
     co_await engine::WaitForSecondsRealtime(2.0f);
     Shot("16-prize-running");
   }
-  co_await WaitFor([prize] { return prize() && prize()->WaitingForContinue(); }, &ok, 90.0f);
-  if (ok) Shot("17-prize-won");
-  co_await WaitFor([prize] { return !prize(); }, &ok, 30.0f);
+  Qel::UiSkinSelect* select = Screens()->SkinSelect();
+  co_await WaitFor(
+      [select] {
+        return Prize() && Prize()->ChoosingSkin() && select->IsShowing() && !select->HasPendingTransitions();
+      },
+      &ok, "the skin choice after the win", 90.0f);
+  if (ok) {
+    co_await engine::WaitForSecondsRealtime(1.0f);
+    Shot("17-prize-skin-choice");
+  }
+  co_await WaitFor([] { return Prize() && Prize()->WaitingForContinue(); }, &ok, "the prize won", 60.0f);
+  if (ok) {
+    const Qel::UiPrize* screen = Screens()->Prize();
+    co_await WaitFor([select, screen] { return !select->IsShowing() && screen && !screen->HasPendingTransitions(); },
+                     &ok, "the prize screen back", PRIZE_SCREEN_SETTLE, false);
+    Shot("18-prize-won");
+  }
+  co_await WaitFor([] { return !Prize(); }, &ok, "the way home from the prize machine", 60.0f);
+}
+
+// Home once more: a second skin owned, the start button's hint says so.
+engine::Sequence ScreenTour::CoHomeSkinHint() {
+  bool ok = false;
+  co_await WaitFor([] { return HomeSettled(); }, &ok, "home after the prize machine");
+  if (::Inventory* inventory = Game::Inventory(); inventory && inventory->GetNumOwnedSkins() < 2) {
+    Qel::Logging::LogWarning("tour: the prize turn won no skin; awarding one for the skin choice");
+    inventory->AwardItem(FALLBACK_SKIN, 1);
+    inventory->SaveNow();
+  }
+  Qel::UiHome* home = Screens()->Home();
+  co_await WaitFor([home] { return HomeSettled() && ButtonHintShown(home->StartButton()); }, &ok,
+                   "the home screen's skin hint", 10.0f);
+  co_await engine::WaitForSecondsRealtime(LOOK_SECONDS);
+  Shot("19-home-skin-hint");
+}
+
+// The start button once more: the skin choice before the dream. The first time ever it waits for
+// the player to try another skin, so the tour draws the strip along; then the chosen skin in play.
+engine::Sequence ScreenTour::CoSkinChoice() {
+  co_await CoTap(Screens()->Home()->StartButton());
+  bool ok = false;
+  Qel::UiSkinSelect* select = Screens()->SkinSelect();
+  co_await WaitFor(
+      [select] {
+        return Playing() && Playing()->SkinSelectionActive() && select->IsShowing() && !select->HasPendingTransitions();
+      },
+      &ok, "the skin choice");
+  if (!ok) co_return;
+  co_await engine::WaitForSecondsRealtime(1.2f);
+  Shot("20-skin-select");
+  co_await CoDragSkinStrip();
+  co_await WaitFor([] { return Playing() && !Playing()->SkinSelectionActive(); }, &ok, "the skin chosen", 30.0f);
+  co_await WaitFor([] { return Playing() && Playing()->IntroFinished(); }, &ok, "play in the chosen skin", 30.0f);
+  co_await engine::WaitForSecondsRealtime(PLAY_LOOK_SECONDS);
+  Shot("21-after-skin-choice");
 }

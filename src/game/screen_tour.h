@@ -1,10 +1,13 @@
 // A scripted session through the game's screens, for the pictures in docs/screens: a new player's
-// first play (the tutorial's intro, hint and praise), its completion and complete buttons, "next"
-// with its energy paid, the next level's intro, pause and resume, the home screen, and the skin
-// choice once a second skin is owned, and a paid turn of the prize machine. The bot flies the orb; the tour presses the
-// screens' buttons by touches at their places on the screen, as a player would, and writes a PNG of each step.
+// real first session. The welcome at home, the first dream (the tutorial's texts, its swipe hint, a
+// word of praise, the level's shine), home again with the first zone opening and the start button's
+// hint, the start tap's zone pulse, the next dream with pause and resume, home with the prize
+// button's hint, a turn of the prize machine, and home once more with the skin hint, then the skin
+// choice before a dream. The bot flies the orb (and plays the prize machine); the tour presses the
+// buttons that are drawn, by touches at their places on the screen as a player would, and writes a
+// PNG of each step. A step that does not come logs a warning and the tour goes on.
 //
-// It awards a skin to reach the skin choice, so it runs only over a save folder given for it.
+// It may award a skin when the prize turn won none, so it runs only over a save folder given for it.
 #pragma once
 
 #include <string>
@@ -13,15 +16,13 @@
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
 
-namespace Qel {
-class UIButton;
-}
 class AutoplayBot;
 
 class ScreenTour : public engine::Behaviour {
  public:
   static constexpr int FINGER_ID = 7;
   static constexpr float STEP_TIMEOUT = 240.0f;  // seconds of real time a step may wait
+  static constexpr float LOOK_SECONDS = 2.5f;    // a settled home screen's text has flashed and rests
 
   void SetFolder(std::string folder) { m_folder = std::move(folder); }
   // The bot that flies the orb; the tour holds it still while it takes a picture of a moment that
@@ -35,15 +36,16 @@ class ScreenTour : public engine::Behaviour {
 
  private:
   engine::Sequence CoTour();
+  engine::Sequence CoWelcome();
   engine::Sequence CoTutorialPlay();
+  engine::Sequence CoFirstZone();
+  engine::Sequence CoStartFromHome();
   engine::Sequence CoNextLevel();
-  engine::Sequence CoPauseAndResume();
-  engine::Sequence CoHome();
-  engine::Sequence CoSkinChoice();
+  engine::Sequence CoHomePrizeHint();
   engine::Sequence CoPrizeTurn();
-  engine::Sequence CoTap(Qel::UIButton* button);
+  engine::Sequence CoHomeSkinHint();
+  engine::Sequence CoSkinChoice();
   void Shot(const std::string& name);
-
   void HoldBot(bool hold);
 
   std::string m_folder;
