@@ -79,6 +79,9 @@ void UiInGame::HideAll() {
   SetActive(m_completeButtons, false);
   if (m_energyVfx) m_energyVfx->SetActive(false);
   SetActive(m_tutorial, false);
+  // The last level's song name goes too, so it never lingers into the next intro.
+  StopTweens(m_songText);
+  SetActive(m_songText, false);
 }
 
 void UiInGame::Show(Callback onComplete) {
