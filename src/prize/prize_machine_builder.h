@@ -1,7 +1,8 @@
 // Builds the prize machine from its authored table, the asset "prizeMachine": the rim, the launch
-// pad, the spinning rings of bumpers, the primary bubble on its spinner, the five secondary bubbles
-// with their dud bumpers, the orb and the colours. Also draws the pictures the table shows that no
-// asset has: the mystery prize and the energy bundle's icon.
+// pad, the rings of bumpers (each on a spinning part, which may stand still), the primary bubble
+// on its spinner, the five secondary bubbles with their dud bumpers, the orb and the colours. Also
+// draws the pictures the table shows that no asset has: the mystery prize and the energy bundle's
+// icon.
 #pragma once
 
 #include <string>
@@ -55,11 +56,13 @@ struct PrizeMachineLayout {
   };
   struct Orb {
     float radius = 0.3f;
-    // Kilograms. The pull of 10/d newtons gives a circular orbit at sqrt(10/mass) world units per
-    // second at any distance: 0.08 puts that near the speed cap, so the orb swirls round the centre.
-    float mass = 0.08f;
-    float linearDamping = 0.1f;  // per second: the drag that lets every swirl close in on the centre
-    float bounciness = 0.9f;
+    // Kilograms. The pull of 10/d newtons would hold the orb on a circle at sqrt(10/mass) world
+    // units per second at any distance. Lighter than 0.083 that speed is past the speed cap, so the
+    // orb cannot circle: after every bounce it is drawn back to where it came from, and a bumper it
+    // has just hit is usually hit again and pops. That keeps the turns between 5 and 20 s.
+    float mass = 0.061f;
+    float linearDamping = 0.9f;  // per second: the drag that keeps the bounces short
+    float bounciness = 0.8f;
     ENGINE_JSON_RECORD(Orb, radius, mass, linearDamping, bounciness)
   };
   // The rim: the upper half a circle, the lower half an ellipse reaching down round the pad.

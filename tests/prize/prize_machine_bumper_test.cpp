@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/collision_2d.h"
+#include "engine/physics/rigid_body_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_renderer.h"
 #include "engine/render/visual_effect.h"
@@ -75,6 +76,25 @@ class PrizeMachineBumperTest : public ::testing::Test, protected BeatSongRig {
     orb->SetPosition(centre + from.Normalized() * (reach + gap));
     orb->SetVelocity(from.Normalized() * -speed);
   }
+  // A side of `bumper` where the orb, `gap` outside its edge, touches no other solid part (the
+  // rings stand close): the direction from the bumper's centre. Zero when there is none.
+  engine::Vec2 ClearSide(PrizeMachineBumper* bumper, float gap) const {
+    std::vector<engine::CircleCollider2D*> colliders;
+    machine->GetSceneObject()->GetComponentsInChildren(colliders, false);
+    const auto* own = static_cast<engine::CircleCollider2D*>(bumper->Collider());
+    const float orbRadius = orb->GetSceneObject()->GetComponent<engine::CircleCollider2D>()->Radius();
+    const engine::Vec2 centre = bumper->GetTransform().Position().XY();
+    for (float degrees = 0.0f; degrees < 360.0f; degrees += 5.0f) {
+      const engine::Vec2 dir{std::cos(degrees * engine::DEG2RAD), std::sin(degrees * engine::DEG2RAD)};
+      const engine::Vec2 at = centre + dir * (own->Radius() + orbRadius + gap);
+      const bool clear = std::all_of(colliders.begin(), colliders.end(), [&](const engine::CircleCollider2D* c) {
+        if (c == own || c->IsTrigger() || c->GetSceneObject()->GetComponent<engine::RigidBody2D>()) return true;
+        return engine::Vec2::Distance(c->GetTransform().Position().XY(), at) > c->Radius() + orbRadius + 0.05f;
+      });
+      if (clear) return dir;
+    }
+    return {};
+  }
   int BurstCount(const char* id) const { return rig.entities->GetNumActiveEntities(id); }
 
   PrizeMachineRig rig;
@@ -99,9 +119,12 @@ TEST_P(BumperPop, TheSecondHitPopsPushingTheOrbAndPaysWhatTheBumperCarries) {
   ASSERT_NE(bumper, nullptr);
   PlaySongAt(1.0);
   FreezeTable();
-  // A heavy orb at rest just outside the bumper's ring, so one step's push is readable as a speed.
+  // A heavy orb at rest just beside the bumper, without its drag, so one step's push is readable as
+  // a speed.
   orb->GetSceneObject()->GetComponent<engine::CircleCollider2D>()->SetDensity(200.0f);
-  const engine::Vec2 side = (bumper->GetTransform().Position().XY() - machine->GetCenter().XY()).Normalized();
+  orb->SetLinearDamping(0.0f);
+  const engine::Vec2 side = ClearSide(bumper, 0.3f);
+  ASSERT_GT(side.Length(), 0.5f) << "no room beside the bumper";
   AimAt(bumper, side, 0.0f, 0.3f);
   Touch(bumper, orb);
   EXPECT_EQ(bumper->NumHits(), 1);
@@ -151,7 +174,11 @@ TEST_F(PrizeMachineBumperTest, AuthoredRewardsAreFiveAndShownUpright) {
   auto* text = bumper->Sprite()->GetSceneObject()->GetComponentInChildren<engine::TextRenderer>();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->Text(), "5");
-  Frames(30);  // its ring has turned
+  // The rings of bumpers stand still as authored; set this one turning to see the number stay upright.
+  auto* ring = bumper->GetSceneObject()->GetComponentInParent<Rotate>();
+  ASSERT_NE(ring, nullptr) << "a bumper rides a ring of its own";
+  ring->SetSpeed(30.0f);
+  Frames(30);
   const engine::Quat upright = bumper->Sprite()->GetTransform().Rotation();
   EXPECT_NEAR(std::abs(upright.w), 1.0f, 1e-4f) << "the number is kept upright on its spinning ring";
   EXPECT_NE(bumper->GetTransform().Rotation(), engine::Quat::Identity()) << "while the ring turns";
@@ -166,13 +193,14 @@ class BumperBounce : public PrizeMachineBumperTest, public ::testing::WithParamI
 
 TEST_P(BumperBounce, AnOrbAtFourHittingItFirstLeavesAtThirteen) {
   PrizeMachineBumper* bumper = machine->GetParts().bumpers.front();
-  engine::Vec2 from{1.0f, 0.0f};
+  engine::Vec2 from;
   if (GetParam().dud) {
     rig.Stock(machine, true);  // every secondary slot empty: the duds stand in them
     bumper = machine->GetParts().dudPrizes.front();
     ASSERT_TRUE(bumper->GetSceneObject()->ActiveInHierarchy());
   }
-  from = (bumper->GetTransform().Position().XY() - machine->GetCenter().XY());  // from outside its ring
+  from = ClearSide(bumper, 0.15f);
+  ASSERT_GT(from.Length(), 0.5f) << "no room beside the bumper";
   PlaySongAt(1.0);
   FreezeTable();
   AimAt(bumper, from, 4.0f);

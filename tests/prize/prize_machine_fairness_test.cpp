@@ -1,7 +1,7 @@
-// Every launch ends on a bubble: launched at many angles round the pad after a wait of 0.25-3 s
-// (the rings have turned by then), the orb always reaches a prize within a minute of game time,
-// with the table stocked and with every secondary slot empty, and half the turns take 5-20 s.
-// The figures of the turns are printed.
+// Every launch ends on a bubble: launched at any angle round the pad (not only the ones the orb's
+// circle passes on the frame clock) after a wait of 0.25-3 s, the orb always reaches a prize
+// within 30 s of game time, with the table stocked and with every secondary slot empty, and nine
+// turns in ten take 5-20 s. The figures of the turns are printed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 
 namespace prize_test {
 namespace {
+
+constexpr float NEVER_ABOVE = 30.0f;  // game seconds from the launch to the win
 
 struct LaunchResult {
   bool won = false;
@@ -52,7 +54,7 @@ float Percentile(std::vector<float> v, float p) {
 
 class PrizeMachineFairness : public ::testing::TestWithParam<bool> {};
 
-TEST_P(PrizeMachineFairness, EveryLaunchEndsOnABubbleWithinAMinute) {
+TEST_P(PrizeMachineFairness, EveryLaunchEndsOnABubbleWithinHalfAMinute) {
   const bool empty = GetParam();
   engine::Random::InitState(1234);
   constexpr int LAUNCHES = 100;
@@ -72,7 +74,8 @@ TEST_P(PrizeMachineFairness, EveryLaunchEndsOnABubbleWithinAMinute) {
     primaries += r.primary;
     coins += r.coins;
   }
-  EXPECT_GE(inRange, LAUNCHES / 2) << "most turns last 5-20 s of game time";
+  EXPECT_GE(inRange, LAUNCHES * 9 / 10) << "turns of 5-20 s of game time";
+  EXPECT_LE(Percentile(game, 1.0f), NEVER_ABOVE) << "the longest turn";
   std::printf(
       "[ turns ] %s: game s p10 %.1f p50 %.1f p90 %.1f max %.1f, %d%% in 5-20 s | real s p50 %.1f p90 %.1f "
       "max %.1f | primary won %d/%d | coins/turn %.1f\n",

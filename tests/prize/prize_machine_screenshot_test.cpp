@@ -4,8 +4,10 @@
 // picture (its path is printed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/physics/circle_collider_2d.h"
 #include "engine/render/camera.h"
 #include "prize/prize_machine_builder.h"
 #include "prize_machine_rig.h"
@@ -66,10 +68,19 @@ TEST_F(PrizeMachineScreenshotTest, TheTableGlowsWhereItsPartsAreAndFitsTheWindow
     EXPECT_LT(s.y, HEIGHT);
     EXPECT_GT(Brightness(At(shot, p)), 0.2f) << "the rim's light at " << p.x << ", " << p.y;
   }
-  // Every bumper glows at its centre; the space between the rings is darker.
-  for (PrizeMachineBumper* b : m->GetParts().bumpers)
-    EXPECT_GT(Brightness(At(shot, b->GetTransform().Position().XY())), 0.35f);
-  EXPECT_LT(Brightness(At(shot, {0.0f, 5.5f})), 0.3f);
+  // Every bumper glows round its centre (where a paying one shows its number in dark ink); the
+  // field between the outer ring and the rim is darker.
+  for (PrizeMachineBumper* b : m->GetParts().bumpers) {
+    const Vec2 at = b->GetTransform().Position().XY();
+    const float r = 0.6f * static_cast<engine::CircleCollider2D*>(b->Collider())->Radius();
+    const float glow = std::max({Brightness(At(shot, at + Vec2{r, 0.0f})), Brightness(At(shot, at - Vec2{r, 0.0f})),
+                                 Brightness(At(shot, at + Vec2{0.0f, r})), Brightness(At(shot, at - Vec2{0.0f, r}))});
+    EXPECT_GT(glow, 0.35f) << "the bumper at " << at.x << ", " << at.y;
+  }
+  float ringsEnd = 0.0f;
+  for (const PrizeMachineLayout::BumperRing& ring : layout.bumperRings)
+    ringsEnd = std::max(ringsEnd, ring.radius + ring.bumperRadius);
+  EXPECT_LT(Brightness(At(shot, {0.0f, 0.5f * (ringsEnd + layout.rim.radius)})), 0.3f);
   // The primary bubble and the orb.
   EXPECT_GT(Brightness(At(shot, m->GetCenter().XY())), 0.35f);
   EXPECT_GT(Brightness(At(shot, m->GetPlayerPos())), 0.5f);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/core/sequence.h"
 #include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/rigid_body_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_library.h"
 #include "level/beat_song_rig.h"
@@ -111,12 +113,37 @@ TEST_F(PrizeMachineTest, TheOrbsSpeedNeverExceedsElevenAfterAStepExceptTheFirstH
   EXPECT_EQ(machine->State(), State::COMPLETED);
 }
 
-// Where the orb is left alone 3.5 from the centre, between the parts (which stand still).
-constexpr float QUIET_ANGLE = 64.3f;
+// A spot inside the slow-motion radius, as far out as there is one, where the orb, left at rest,
+// touches no part and falls straight onto the primary bubble: clear of every other collider by
+// the orb's radius all along the way. The parts must stand still.
+std::optional<Vec2> QuietSpot(PrizeMachine* m) {
+  std::vector<engine::CircleCollider2D*> colliders;
+  m->GetSceneObject()->GetComponentsInChildren(colliders, false);
+  const Vec2 centre = m->GetCenter().XY();
+  const auto* primary = m->GetParts().prizes[0]->GetSceneObject()->GetComponent<engine::CircleCollider2D>();
+  const float orb = m->GetParts().player->GetSceneObject()->GetComponent<engine::CircleCollider2D>()->Radius();
+  const float closest = primary->Radius() + orb;
+  for (float distance = PrizeMachine::SLOW_DOWN_DISTANCE - 0.1f; distance > closest + 0.5f; distance -= 0.1f)
+    for (float degrees = 0.0f; degrees < 360.0f; degrees += 0.5f) {
+      const Vec2 dir{std::cos(degrees * engine::DEG2RAD), std::sin(degrees * engine::DEG2RAD)};
+      const Vec2 from = centre + dir * distance;
+      const Vec2 path = dir * (closest - distance);
+      const bool clear = std::all_of(colliders.begin(), colliders.end(), [&](const engine::CircleCollider2D* c) {
+        if (c == primary || c->GetSceneObject()->GetComponent<engine::RigidBody2D>()) return true;  // the goal, the orb
+        const Vec2 at = c->GetTransform().Position().XY();
+        const float t = std::clamp(Vec2::Dot(at - from, path) / path.SqrLength(), 0.0f, 1.0f);
+        return Vec2::Distance(at, from + path * t) > c->Radius() + orb + 0.05f;
+      });
+      if (clear) return from;
+    }
+  return std::nullopt;
+}
 
 TEST_F(PrizeMachineTest, NearTheCentreTimeSlowsAndTheFirstBubbleIsWonWithTheSlowMotionGoneBeforeTheCallback) {
   StopParts();
   rig.Frames(2);
+  const std::optional<Vec2> quiet = QuietSpot(machine);
+  ASSERT_TRUE(quiet) << "no clear way in to the primary bubble";
   PrizeMachinePrize* winner = nullptr;
   float modAtCallback = -1.0f;
   int calls = 0;
@@ -125,8 +152,7 @@ TEST_F(PrizeMachineTest, NearTheCentreTimeSlowsAndTheFirstBubbleIsWonWithTheSlow
     modAtCallback = rig.slowMo.GetCumulativeMod();
     ++calls;
   });
-  const float a = QUIET_ANGLE * engine::DEG2RAD;
-  orb->SetPosition(machine->GetCenter().XY() + Vec2{std::cos(a), std::sin(a)} * 3.5f);
+  orb->SetPosition(*quiet);
   orb->SetVelocity({});
   rig.Frame();
   EXPECT_EQ(machine->State(), State::SLOW_DOWN);
@@ -189,11 +215,12 @@ TEST_F(PrizeMachineMusicTest, TheLaunchPlaysItsChordAndTheSlowFinishItsDroneBefo
   StopParts();
   PlaySongAt(1.0);
   rig.Frames(2);
+  const std::optional<Vec2> quiet = QuietSpot(machine);
+  ASSERT_TRUE(quiet);
   engine::LogCapture log;
   machine->Launch(nullptr);
   EXPECT_EQ(Played("padA"), 1) << "the launch chord";
-  const float a = QUIET_ANGLE * engine::DEG2RAD;
-  orb->SetPosition(machine->GetCenter().XY() + Vec2{std::cos(a), std::sin(a)} * 3.5f);
+  orb->SetPosition(*quiet);
   orb->SetVelocity({});
   rig.Frame();
   ASSERT_EQ(machine->State(), State::SLOW_DOWN);

@@ -1,8 +1,12 @@
 // Prize turns played in the real game, one after another, with the bot launching at moments of
-// its own choosing: every turn ends with a prize within a minute of game time, its coins, its
-// prize and the next prizes reach the save as they happen, and a restart brings back the same.
+// its own choosing: every turn ends with a prize, nine in ten of them 5-20 s of game time after the
+// launch and none after more than 30 s (the table is tuned for that); its coins, its prize and the
+// next prizes reach the save as they happen, and a restart brings back the same. The figures of
+// the turns are printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,19 +23,27 @@
 #include "game/autoplay_bot.h"
 #include "game/game.h"
 #include "prize/game_state_prize.h"
+#include "prize/prize_machine.h"
 #include "services/onboarding_manager.h"
 #include "services/onboarding_triggers.h"
 #include "support/game_harness.h"
 
 namespace {
 
-// The sanitizer build checks the same paths for memory faults on fewer turns.
+// The sanitizer build checks the same paths for memory faults on fewer turns, too few to judge the
+// share of 5-20 s turns by (one turn in fifty or so falls outside).
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int TURNS = 25;
+constexpr bool JUDGE_SHARE = false;
 #else
 constexpr int TURNS = 200;
+constexpr bool JUDGE_SHARE = true;
 #endif
-constexpr float MAX_TURN_SECONDS = 60.0f;  // game time from the launch to the win
+// Game seconds from the launch to the win.
+constexpr float SHORTEST_TURN = 5.0f;
+constexpr float LONGEST_TURN = 20.0f;
+constexpr float NEVER_ABOVE = 30.0f;
+constexpr int WITHIN_PERCENT = 90;  // of the turns, at least, between the shortest and the longest
 
 int StoredBalance(engine::PreferenceStore& store, const std::string& code) {
   const nlohmann::json b = nlohmann::json::parse(store.GetString(code, "{}"));
@@ -44,9 +56,10 @@ std::string PrimaryId(const EconomyManager& economy) {
 }
 
 // The home screen offers a turn while a winnable skin stands in the primary slot. Turns of one
-// player until then, at most `maxTurns`; the number played. Each ends with the checks above, and a
-// restart brings back what the last turn left.
-int PlayOnePlayer(int maxTurns, std::vector<std::string>& lines) {
+// player until then, at most `maxTurns`; the number played. Each ends with the checks above (the
+// game seconds from its launch to its win go to `seconds`), and a restart brings back what the
+// last turn left.
+int PlayOnePlayer(int maxTurns, std::vector<std::string>& lines, std::vector<float>& seconds) {
   GameHarness h;
   EXPECT_TRUE(h.Boot());
   ::Inventory& inventory = *Game::Inventory();
@@ -74,14 +87,18 @@ int PlayOnePlayer(int maxTurns, std::vector<std::string>& lines) {
     Game::State()->SwitchState(GameStatePrize::ID);
     result.reset();
     double launchedAt = -1.0;
+    double wonAt = -1.0;
     for (int frame = 0; frame < 120 * 60 && !result; ++frame) {
       if (launchedAt < 0.0 && prize->HasLaunched()) launchedAt = engine::Time::GetTime();
+      if (wonAt < 0.0 && prize->Machine() && prize->Machine()->State() == PrizeMachine::PrizeState::COMPLETED)
+        wonAt = engine::Time::GetTime();
       h.RunFrames(1);
     }
     EXPECT_TRUE(result) << "no prize within two minutes";
     if (!result) break;
     EXPECT_GE(launchedAt, 0.0);
-    EXPECT_LE(engine::Time::GetTime() - launchedAt, MAX_TURN_SECONDS);
+    EXPECT_GT(wonAt, launchedAt);
+    seconds.push_back(static_cast<float>(wonAt - launchedAt));
     EXPECT_FALSE(result->prizeId.empty());
     EXPECT_EQ(result->coinsAfter, coinsBefore - economy.CostPrizeMachine() + result->coinsWon);
     // The forced write: the coins, the prize and the next prizes are in the file already.
@@ -112,19 +129,38 @@ int PlayOnePlayer(int maxTurns, std::vector<std::string>& lines) {
   return turns;
 }
 
-TEST(PrizeTurnsTest, TurnsAtRandomMomentsEndWithAPrizeWithinAMinuteAndAreSavedAsTheyGo) {
+float Percentile(std::vector<float> v, float p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<float>(v.size() - 1))];
+}
+
+TEST(PrizeTurnsTest, TurnsAtRandomMomentsEndWithAPrizeInFiveToTwentySecondsAndAreSavedAsTheyGo) {
   std::vector<std::string> lines;
+  std::vector<float> seconds;
   int played = 0;
   int players = 0;
   while (played < TURNS && players < 20 && !HasFailure()) {
     const int wanted = TURNS - played;
-    const int turns = PlayOnePlayer(wanted, lines);
+    const int turns = PlayOnePlayer(wanted, lines, seconds);
     EXPECT_TRUE(turns == wanted || turns > 5) << "a new player's prizes ran out after " << turns << " turns";
     played += turns;
     ++players;
   }
   EXPECT_GE(played, TURNS);
   EXPECT_EQ(static_cast<int>(lines.size()), played) << "one line per turn";
+  ASSERT_FALSE(seconds.empty());
+
+  const auto within =
+      std::count_if(seconds.begin(), seconds.end(), [](float s) { return s >= SHORTEST_TURN && s <= LONGEST_TURN; });
+  const int share = static_cast<int>(100 * within / static_cast<long>(seconds.size()));
+  const auto shorter = std::count_if(seconds.begin(), seconds.end(), [](float s) { return s < SHORTEST_TURN; });
+  std::printf("[ turns ] %zu in the game: game s p10 %.1f p50 %.1f p90 %.1f max %.1f, %d%% in 5-20 s (%ld shorter)\n",
+              seconds.size(), Percentile(seconds, 0.1f), Percentile(seconds, 0.5f), Percentile(seconds, 0.9f),
+              Percentile(seconds, 1.0f), share, static_cast<long>(shorter));
+  if (JUDGE_SHARE) {
+    EXPECT_GE(share, WITHIN_PERCENT) << "turns of 5-20 s of game time";
+  }
+  EXPECT_LE(Percentile(seconds, 1.0f), NEVER_ABOVE) << "the longest turn";
 }
 
 }  // namespace
