@@ -65,7 +65,8 @@ std::string InventoryItemExtensions::LoadSkinResource(const Qel::CatalogItemDefi
 std::optional<std::string> InventoryItemExtensions::LoadLevelThumbnail(const Qel::CatalogItemDefinition* entry) {
   if (!IsClass(entry, Inventory::ITEM_CLASS_LEVEL)) return std::nullopt;
   const std::string name = std::string(ResourceDefines::PATH_THUMBNAILS) + "/" + Qel::ExtensionsString::ToTitleCase(entry->Id);
-  return engine::Resources::Exists(name) ? name : std::string(DEFAULT_THUMBNAIL);
+  // A picture file, or one the game draws from the level itself (registered with the texture library).
+  return engine::Resources::Exists(name) || engine::TextureLibrary::Has(name) ? name : std::string(DEFAULT_THUMBNAIL);
 }
 
 std::optional<std::string> InventoryItemExtensions::LoadItemIcon(const Qel::CatalogItemDefinition* entry) {

@@ -99,6 +99,9 @@ TEST_F(InventoryItemExtensionsTest, ThumbnailsFallBackAndIconsNeedTheirAsset) {
   // An icon the game draws itself counts as well.
   engine::TextureLibrary::Register("ItemIcons/skin.tide", [] { return engine::ProceduralImages::Disc(8); });
   EXPECT_EQ(InventoryItemExtensions::LoadItemIcon(Entry("skin.tide")), "ItemIcons/skin.tide");
+  // So does a thumbnail drawn from the level.
+  engine::TextureLibrary::Register("Thumbnails/Bonsai", [] { return engine::ProceduralImages::Disc(8); });
+  EXPECT_EQ(InventoryItemExtensions::LoadLevelThumbnail(Entry("bonsai")), "Thumbnails/Bonsai");
 }
 
 }  // namespace
