@@ -85,6 +85,7 @@ TEST_F(UiPrizeTest, ThePrizeShowsItsLocalisedNameAndTheHintOnlyWhileSkinPlayShou
     screen->SetPrize(item);
     ASSERT_TRUE(Shown(screen->m_prizeText));
     EXPECT_EQ(screen->m_prizeText->Text(), Localisation::Localise(item->DisplayName()));
+    EXPECT_NE(screen->m_prizeText->Text(), item->DisplayName()) << "the name has its text";
     EXPECT_EQ(HintShown(), c.hint);
   }
 }
