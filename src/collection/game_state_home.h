@@ -18,7 +18,7 @@
 #include "engine/core/sequence.h"
 
 namespace engine {
-class DateTime;
+struct DateTime;
 class SceneObject;
 }  // namespace engine
 namespace Qel {

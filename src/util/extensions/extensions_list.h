@@ -32,7 +32,9 @@ class ExtensionsList : public ExtensionsArray {
   template <IndexableRange C>
   static void ShiftDownIndices(C&& items) {
     if (std::ranges::size(items) < 2) return;
-    std::ranges::rotate(items, std::ranges::next(std::ranges::begin(items)));
+    // std::rotate rather than std::ranges::rotate, which clang 14 cannot build over libstdc++ 12.
+    const auto first = std::ranges::begin(items);
+    std::rotate(first, std::ranges::next(first), std::ranges::end(items));
   }
   // Walks the list once, swapping each element that passes the test into the next front place.
   // The matching elements end up first in their old order; the others follow in whatever order
