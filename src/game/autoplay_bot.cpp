@@ -150,6 +150,18 @@ void AutoplayBot::Gesture(std::optional<engine::Vec2> direction) {
 
 namespace {
 
+// Where the UI camera shows the middle of a UI object's rectangle, in screen pixels.
+std::optional<engine::Vec2> ScreenCentreOf(const engine::SceneObject& object) {
+  const Qel::QelUI* ui = Game::Screens();
+  const engine::Camera* camera = ui && ui->ScreenCanvas() ? ui->ScreenCanvas()->GetCamera() : nullptr;
+  const auto* rect = object.GetComponent<engine::RectTransform>();
+  if (!camera || !rect) return std::nullopt;
+  engine::Vec3 corners[4];
+  rect->GetWorldCorners(corners);
+  const engine::Vec3 s = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
+  return engine::Vec2{s.x, s.y};
+}
+
 // Where the UI camera shows the middle of `object`'s rectangle, in screen pixels; none while the
 // button cannot be pressed.
 std::optional<engine::Vec2> PressablePoint(const Qel::UIButton* button) {
@@ -158,26 +170,12 @@ std::optional<engine::Vec2> PressablePoint(const Qel::UIButton* button) {
   // Its screen takes touches only once it has finished showing.
   if (!engine::CanvasGroup::EffectiveInteractable(object) || !engine::CanvasGroup::EffectiveBlocksRaycasts(object))
     return std::nullopt;
-  const Qel::QelUI* ui = Game::Screens();
-  const engine::Camera* camera = ui && ui->ScreenCanvas() ? ui->ScreenCanvas()->GetCamera() : nullptr;
-  const auto* rect = button->GetSceneObject()->GetComponent<engine::RectTransform>();
-  if (!camera || !rect) return std::nullopt;
-  engine::Vec3 corners[4];
-  rect->GetWorldCorners(corners);
-  const engine::Vec3 s = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
-  return engine::Vec2{s.x, s.y};
+  return ScreenCentreOf(*button->GetSceneObject());
 }
 
 // Where the skin strip's middle is drawn, in screen pixels.
 std::optional<engine::Vec2> StripCentre(const Qel::UiSkinSelect& select) {
-  const Qel::QelUI* ui = Game::Screens();
-  const engine::Camera* camera = ui && ui->ScreenCanvas() ? ui->ScreenCanvas()->GetCamera() : nullptr;
-  const auto* rect = select.Scroller()->GetSceneObject()->GetComponent<engine::RectTransform>();
-  if (!camera || !rect) return std::nullopt;
-  engine::Vec3 corners[4];
-  rect->GetWorldCorners(corners);
-  const engine::Vec3 s = camera->WorldToScreenPoint((corners[0] + corners[2]) * 0.5f);
-  return engine::Vec2{s.x, s.y};
+  return ScreenCentreOf(*select.Scroller()->GetSceneObject());
 }
 
 // The home screen's button whose hint is up, if any.
