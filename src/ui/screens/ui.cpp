@@ -18,6 +18,7 @@
 #include "ui/screens/ui_hint_button.h"
 #include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
+#include "ui/screens/ui_level_collection.h"
 #include "ui/screens/ui_pause.h"
 #include "ui/screens/ui_prize.h"
 #include "ui/screens/ui_screen.h"
@@ -58,6 +59,7 @@ void Ui::RegisterBuilders() {
   UiPause::RegisterBuilder();
   UiPrize::RegisterBuilder();
   UiSkinSelect::RegisterBuilder();
+  UiLevelCollection::RegisterBuilder();
 }
 
 template <typename T>
@@ -83,6 +85,7 @@ void Ui::Init() {
   m_pause = MakeScreen<UiPause>(SCREEN_PAUSE);
   m_prize = MakeScreen<UiPrize>(SCREEN_PRIZE);
   m_skinSelect = MakeScreen<UiSkinSelect>(SCREEN_SKIN_SELECT);
+  m_levelCollection = MakeScreen<UiLevelCollection>(SCREEN_LEVEL_COLLECTION);
   m_hintFader = MakeScreen<UiScreen>(HINT_FADER);
 }
 

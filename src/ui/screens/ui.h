@@ -12,6 +12,7 @@ namespace Qel {
 class UIHintButton;
 class UiHome;
 class UiInGame;
+class UiLevelCollection;
 class UiPause;
 class UiPrize;
 class UiScreen;
@@ -20,14 +21,15 @@ class UiStatus;
 
 class Ui : public QelUI {
  public:
-  // The screen assets, in the order Init makes them. The shop, options and collection screens
-  // come with the parts of the game that open them.
+  // The screen assets, in the order Init makes them. The shop and options screens come with the
+  // parts of the game that open them.
   static constexpr const char* SCREEN_HOME = "Ui/uiHome";
   static constexpr const char* SCREEN_IN_GAME = "Ui/uiInGame";
   static constexpr const char* SCREEN_STATUS = "Ui/uiStatus";
   static constexpr const char* SCREEN_PAUSE = "Ui/uiPause";
   static constexpr const char* SCREEN_PRIZE = "Ui/uiPrize";
   static constexpr const char* SCREEN_SKIN_SELECT = "Ui/uiSkinSelect";
+  static constexpr const char* SCREEN_LEVEL_COLLECTION = "Ui/uiLevelCollection";
   static constexpr const char* HINT_FADER = "Ui/uiHintFader";
   static constexpr float HINT_MOVE_DELAY = 0.5f;  // seconds before a shown hint goes under the fader
 
@@ -40,6 +42,7 @@ class Ui : public QelUI {
   UiPause* m_pause = nullptr;
   UiPrize* m_prize = nullptr;
   UiSkinSelect* m_skinSelect = nullptr;
+  UiLevelCollection* m_levelCollection = nullptr;
 
   Ui();
   ~Ui() override;
@@ -60,6 +63,7 @@ class Ui : public QelUI {
   UiPause* Pause() const { return m_pause; }
   UiPrize* Prize() const { return m_prize; }
   UiSkinSelect* SkinSelect() const { return m_skinSelect; }
+  UiLevelCollection* LevelCollection() const { return m_levelCollection; }
   UiScreen* HintFader() const { return m_hintFader; }
 
   // Registers the builders of the root ("Ui/ui", with a Ui on it) and of every screen.

@@ -6,7 +6,7 @@
 #include "engine/core/display.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "level/orb/swipe_detector.h"
+#include "ui/swipe_detector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "level/orb/swipe_detector.h"
+#include "ui/swipe_detector.h"
 
 #include <cmath>
 
