@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "collection/level_zone_builder.h"
+#include "collection/web_node.h"
 #include "game/game.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -37,13 +39,13 @@ using Qel::Entities::EntityManager;
 using Qel::Entities::EntityParticle;
 using Qel::Entities::ParticleManager;
 
-enum class Kind { Ripple, Burst, Vfx };
+enum class Kind { Ripple, Burst, Vfx, Web };
 
 // The ids the game spawns by name, and the kind each must be.
 const std::map<std::string, Kind> GAME_ENTITY_IDS = {
     {"ripple", Kind::Ripple},       {"zoneLock", Kind::Burst},     {"premiumCollect", Kind::Vfx},
     {"prizeHit", Kind::Vfx},        {"bumperReward", Kind::Burst}, {"bumperDestroy", Kind::Burst},
-    {"prizeExplode", Kind::Burst},  {"prizeExplodeFlash", Kind::Vfx},
+    {"prizeExplode", Kind::Burst},  {"prizeExplodeFlash", Kind::Vfx}, {"webNode", Kind::Web},
 };
 
 bool IsKind(EntityBase* entity, Kind kind) {
@@ -51,6 +53,7 @@ bool IsKind(EntityBase* entity, Kind kind) {
     case Kind::Ripple: return dynamic_cast<RippleEffect*>(entity) != nullptr;
     case Kind::Burst: return dynamic_cast<BurstVFX*>(entity) != nullptr;
     case Kind::Vfx: return dynamic_cast<EntityVFX*>(entity) != nullptr;
+    case Kind::Web: return dynamic_cast<WebNode*>(entity) != nullptr;
   }
   return false;
 }
@@ -72,6 +75,8 @@ TEST_F(EffectAssetsTest, EveryEntityTemplateBuildsIntoTheKindTheGameSpawns) {
   const std::optional<nlohmann::json> asset = engine::Resources::LoadJson("entityManager");
   ASSERT_TRUE(asset.has_value());
   ASSERT_EQ(EffectBuilders::RegisterFromAsset("entityManager"), static_cast<int>(asset->at("builders").size()));
+  // The map's anchors are built by code, not from the asset's table.
+  LevelZoneBuilder::RegisterBuilders();
   std::unique_ptr<EntityManager> manager = EntityManager::LoadAsset("entityManager");
   ASSERT_NE(manager, nullptr);
   manager->Init(engine::SceneObject::Create("entityPool"));
