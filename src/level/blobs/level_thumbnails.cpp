@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -810,29 +811,32 @@ void LogSummary(const LevelThumbnails::Summary& summary) {
 
 // From the cache when it holds a good picture, else drawn now (and cached); a level the renderer
 // cannot draw shows the default picture.
-void LevelThumbnails::RegisterFromDevice(const std::string& id, const LevelThumbnailZone& zone,
+Image LevelThumbnails::PictureFromDevice(const std::string& id, const LevelThumbnailZone& zone,
                                          const std::string& cacheFolder, Summary& summary) {
   const std::optional<std::string> key =
       !cacheFolder.empty() && IsSafeFileStem(id) ? CacheKey(id, zone, m_settings) : std::nullopt;
   const fs::path file = fs::path(cacheFolder) / (id + ".png");
   if (key)
     if (std::optional<Image> cached = ReadCachedPicture(file, *key, m_settings.pixels)) {
-      RegisterPicture(ThumbnailName(id), std::move(*cached));
       ++summary.fromCache;
-      return;
+      return std::move(*cached);
     }
   std::optional<Image> picture = RenderOnDevice(id, zone);
   if (!picture) {
     ++summary.failed;
-    RegisterPicture(ThumbnailName(id), DrawDefault(m_settings.pixels));
-    return;
+    return DrawDefault(m_settings.pixels);
   }
   ++summary.drawnOnDevice;
   if (key) {
     if (WriteCachedPicture(file, *picture, CacheNote(*key, *picture))) ++summary.cacheWrites;
     else engine::Log::Warning("LevelThumbnails: cannot write " + file.string());
   }
-  RegisterPicture(ThumbnailName(id), std::move(*picture));
+  return std::move(*picture);
+}
+
+void LevelThumbnails::RegisterFromDevice(const std::string& id, const LevelThumbnailZone& zone,
+                                         const std::string& cacheFolder, Summary& summary) {
+  RegisterPicture(ThumbnailName(id), PictureFromDevice(id, zone, cacheFolder, summary));
 }
 
 LevelThumbnails::Summary LevelThumbnails::RegisterAll(const ::Inventory& inventory, const std::string& cacheFolder,
@@ -860,5 +864,39 @@ LevelThumbnails::Summary LevelThumbnails::RegisterAll(const ::Inventory& invento
   }
   summary.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   LogSummary(summary);
+  return summary;
+}
+
+LevelThumbnails::Summary LevelThumbnails::RegisterAllOnFirstUse(const ::Inventory& inventory,
+                                                                const std::string& cacheFolder,
+                                                                std::weak_ptr<LevelThumbnails> renderer) {
+  Summary summary;
+  const std::shared_ptr<LevelThumbnails> thumbnails = renderer.lock();
+  const LevelThumbnailSettings settings = thumbnails ? thumbnails->Settings() : LevelThumbnailSettings{};
+  const int n = settings.pixels;
+  engine::TextureLibrary::Register(LOCKED_LEVEL, [n] { return DrawLockedLevel(n); });
+  engine::TextureLibrary::Register(DEFAULT_THUMBNAIL, [n] { return DrawDefault(n); });
+  const bool onDevice = thumbnails && thumbnails->CanRenderOnDevice();
+  const std::string cache = onDevice ? UsableCacheFolder(cacheFolder) : "";
+  const std::thread::id mainThread = std::this_thread::get_id();
+  for (const std::string& id : LevelIds(inventory)) {
+    const LevelThumbnailZone zone = ZoneOf(&inventory, id);
+    if (!onDevice) {
+      RegisterOnFirstUse(id, zone, settings);
+    } else {
+      // The device draws only on the thread that owns it, and only while the renderer lives; any
+      // other request gets the CPU raster of the same outlines.
+      engine::TextureLibrary::Register(ThumbnailName(id), [id, zone, settings, cache, renderer, mainThread] {
+        const std::shared_ptr<LevelThumbnails> live = renderer.lock();
+        if (live && std::this_thread::get_id() == mainThread) {
+          Summary drawn;
+          return live->PictureFromDevice(id, zone, cache, drawn);
+        }
+        const std::optional<LevelShape> shape = ReadLevelShape(id);
+        return shape ? RasterShape(*shape, zone, settings) : LevelThumbnails::DrawDefault(settings.pixels);
+      });
+    }
+    ++summary.drawnOnFirstUse;
+  }
   return summary;
 }

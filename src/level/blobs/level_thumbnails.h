@@ -102,6 +102,13 @@ class LevelThumbnails {
   static Summary RegisterAll(const ::Inventory& inventory, const std::string& cacheFolder, engine::RenderDevice* device,
                              LevelThumbnailSettings settings = {});
 
+  // As RegisterAll, but nothing is drawn or read now: each level's picture is made the first time
+  // its name is asked for, from the cache or by `renderer` (kept by the caller; once it is gone, or
+  // when asked off the registering thread, the CPU raster stands in). What a map shows first costs
+  // its own few pictures instead of the whole catalog at start-up. Main thread.
+  static Summary RegisterAllOnFirstUse(const ::Inventory& inventory, const std::string& cacheFolder,
+                                       std::weak_ptr<LevelThumbnails> renderer);
+
   // The two fixed pictures, drawn on the CPU.
   static engine::Image DrawLockedLevel(int pixels);
   static engine::Image DrawDefault(int pixels);
@@ -115,6 +122,8 @@ class LevelThumbnails {
   void DrawEdgeMask(BuiltLevel& level);
   void DrawLight(BuiltLevel& level, const LevelThumbnailZone& zone);
   bool ReadBack(engine::Image& light, engine::Image& cover);
+  engine::Image PictureFromDevice(const std::string& levelId, const LevelThumbnailZone& zone,
+                                  const std::string& cacheFolder, Summary& summary);
   void RegisterFromDevice(const std::string& levelId, const LevelThumbnailZone& zone, const std::string& cacheFolder,
                           Summary& summary);
 
