@@ -348,6 +348,7 @@ int main(int argc, char** argv) {
   runtime.playLevel = o.play;
   runtime.autoplay = o.autoplay;
   runtime.prize = o.prize;
+  runtime.dataDir = dataDir;
   runtime.startAtHome = o.play.empty() && o.demo.empty() && !o.levelCheck && !o.prize;
   runtime.audio.bufferFrames = o.audioBuffer;
   // Headless: no sound card, the mix pumped with game time.

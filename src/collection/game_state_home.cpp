@@ -8,6 +8,7 @@
 #include "app/logging.h"
 #include "app/time_manager.h"
 #include "collection/dream_catcher.h"
+#include "collection/game_state_collection.h"
 #include "collection/level_zone_node.h"
 #include "economy/catalog_item_definition.h"
 #include "economy/currency_codes.h"
@@ -43,7 +44,6 @@ using Home = GameStateHome;
 
 namespace {
 
-constexpr const char* STATE_COLLECTION = "collection";
 constexpr const char* STATE_PRIZE = "prize";
 constexpr const char* TERM_WELCOME_TITLE = "GAME/WELCOME_TITLE";
 constexpr const char* TERM_WELCOME_BODY = "GAME/WELCOME_BODY";
@@ -155,7 +155,7 @@ void Home::PlaceCamera(const EntryData& entryData) {
   if (!camera) return;
   const std::optional<std::string> previous = m_parent ? m_parent->PrevStateID() : std::nullopt;
   const bool fromLevel = previous && *previous == GameStatePlaying::ID;
-  const bool fromMap = previous && *previous == STATE_COLLECTION;
+  const bool fromMap = previous && *previous == GameStateCollection::ID;
   if (fromLevel || fromMap) {
     engine::Vec3 start = DreamCatcherPosition();
     if (fromMap) {
@@ -467,8 +467,6 @@ engine::Sequence Home::CoToStatePrize(bool tallyCurrency) {
 
 void Home::OnTapLevelZone(const std::string& setId, engine::Vec2 pos) {
   if (!IsCurrent() || !IsIdle()) return;
-  // The maps open from here once the game has them.
-  if (!m_parent->HasState(STATE_COLLECTION)) return;
   StartSequence(CoToStateCollection(setId, pos));
 }
 
@@ -478,7 +476,8 @@ engine::Sequence Home::CoToStateCollection(std::string setId, engine::Vec2 pos) 
   m_dreamCatcher->SetZone(setId);
   if (Qel::UiStatus* status = StatusBar(); status && status->IsShowing()) status->Hide();
   co_await CoLeaveThroughCamera(pos);
-  m_parent->SwitchState(STATE_COLLECTION);
+  GameStateCollection::EntryData entry(setId, false);
+  m_parent->SwitchState(GameStateCollection::ID, &entry);
 }
 
 void Home::UiTapShop() {

@@ -16,6 +16,7 @@
 #include "engine/uikit/canvas.h"
 #include "engine/uikit/canvas_group.h"
 #include "engine/uikit/rect_transform.h"
+#include "collection/game_state_collection.h"
 #include "collection/game_state_home.h"
 #include "game/game.h"
 #include "level/blobs/blob.h"
@@ -25,6 +26,7 @@
 #include "ui/screens/ui_hint_button.h"
 #include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
+#include "ui/screens/ui_level_collection.h"
 #include "ui/screens/ui_skin_select.h"
 #include "engine/uikit/scroll_rect.h"
 #include "ui/ui_button.h"
@@ -210,7 +212,7 @@ bool AutoplayBot::UseScreens() {
   Qel::UIDialogManager* dialogs = ui->DialogManager();
   Qel::UIDialogBase* dialog = dialogs ? dialogs->CurrentDialog() : nullptr;
   Qel::UiInGame* inGame = ui->InGame();
-  if (!dialog && UseHomeScreen()) return true;
+  if (!dialog && (UseHomeScreen() || UseZoneMap())) return true;
   const bool offered = dialog || (inGame && inGame->AreCompleteButtonsShown());
   if (!offered) return false;
   m_screenWait -= engine::Time::UnscaledDeltaTime();
@@ -262,6 +264,51 @@ bool AutoplayBot::UseHomeScreen() {
   TapScreenPoint(*start);
   m_startTapped = true;
   return true;
+}
+
+// On a zone map, once the reveal of the new dreams is over and the map takes taps, it has a look
+// and goes back home. While the map teaches swiping (the back button waits until the player has
+// swiped once) it swipes first, from the left of the map where no dream lies, to the right.
+bool AutoplayBot::UseZoneMap() {
+  GameStateMachine* states = Game::State();
+  auto* map = states ? states->GetCurrentState<GameStateCollection>() : nullptr;
+  if (!map) return false;
+  if (m_mapSwipeFrame >= 0) {
+    SwipeAcrossMap();
+    return true;
+  }
+  Qel::UiLevelCollection* screen = Game::Screens()->LevelCollection();
+  if (!map->IsInteractive() || !map->IsIdle() || !screen || !screen->IsShowing() || screen->HasPendingTransitions()) {
+    m_mapWait = MAP_LOOK_SECONDS;
+    return true;
+  }
+  m_mapWait -= engine::Time::UnscaledDeltaTime();
+  if (m_mapWait > 0.0f) return true;
+  m_mapWait = MAP_LOOK_SECONDS;
+  if (screen->IsShowingSwipeHint()) {
+    SwipeAcrossMap();
+    return true;
+  }
+  if (const std::optional<engine::Vec2> back = PressablePoint(screen->m_backButton)) TapScreenPoint(*back);
+  return true;
+}
+
+// Down, across, up: one frame each.
+void AutoplayBot::SwipeAcrossMap() {
+  const engine::Vec2 from = MapSwipeStart();
+  const engine::Vec2 to = from + engine::Vec2{engine::Display::ScreenWidth() * MAP_SWIPE_LENGTH, 0.0f};
+  switch (++m_mapSwipeFrame) {
+    case 0: engine::Input::PointerDown(FINGER_ID, from, engine::TouchSource::Finger); break;
+    case 1: engine::Input::PointerMove(FINGER_ID, to); break;
+    default:
+      engine::Input::PointerUp(FINGER_ID, to);
+      m_mapSwipeFrame = -1;
+      return;
+  }
+}
+
+engine::Vec2 AutoplayBot::MapSwipeStart() {
+  return {engine::Display::ScreenWidth() * MAP_SWIPE_START.x, engine::Display::ScreenHeight() * MAP_SWIPE_START.y};
 }
 
 // The first skin choice waits until the strip has been moved once: it drags the strip a little to

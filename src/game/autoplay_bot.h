@@ -2,9 +2,10 @@
 // a blob, it swipes towards the nearest unlit blob as soon as the jump can reach it within the
 // orb's 75° limit, and otherwise waits; in flight it does nothing. Between levels it uses the
 // screens as a player who wants to keep playing would: it answers a dialog with its first button
-// (yes to a gem conversion), taps the home screen's start button, and taps "next" where a level
-// offers it. It prints one line per finished level (id, blobs, seconds of game time, jumps, and the
-// coins, energy and gems after) and can end the run after a number of levels, or earlier when a
+// (yes to a gem conversion), taps the home screen's start button, taps "next" where a level
+// offers it, and goes back home from the zone map a new dream opens once it has watched the reveal.
+// It prints one line per finished level (id, blobs, seconds of game time, jumps, and the coins,
+// energy and gems after) and can end the run after a number of levels, or earlier when a
 // play can no longer be paid.
 #pragma once
 
@@ -25,6 +26,12 @@ class AutoplayBot : public engine::Behaviour {
   static constexpr float STUCK_SECONDS = 6.0f;
   // Seconds it looks at a settled home screen before tapping start.
   static constexpr float HOME_LOOK_SECONDS = 1.0f;
+  // Seconds it looks at a zone map, once its new dreams are revealed, before going back home.
+  static constexpr float MAP_LOOK_SECONDS = 1.5f;
+  // A swipe over a map: from this fraction of the screen (left of every dream, mid height), this
+  // fraction of the screen's width to the right.
+  static constexpr engine::Vec2 MAP_SWIPE_START{0.12f, 0.5f};
+  static constexpr float MAP_SWIPE_LENGTH = 0.25f;
   // The drag that moves the skin strip on the first skin choice.
   static constexpr float SKIN_DRAG_PIXELS = 120.0f;
   static constexpr int SKIN_DRAG_FRAMES = 8;
@@ -48,6 +55,8 @@ class AutoplayBot : public engine::Behaviour {
 
   static std::string FormatLine(const GameStatePlaying::LevelResult& result, int jumps);
   static std::string FormatPrizeLine(const GameStatePrize::TurnResult& result);
+  // Where a swipe over a zone map starts, in screen pixels.
+  static engine::Vec2 MapSwipeStart();
   // The swipe that sends an orb with `velocity` towards `toTarget`, cancelling the grinding
   // momentum the jump keeps; none when it lies beyond the 75° limit of `normal`.
   static std::optional<engine::Vec2> SwipeTowards(engine::Vec2 normal, engine::Vec2 toTarget, engine::Vec2 velocity,
@@ -70,6 +79,8 @@ class AutoplayBot : public engine::Behaviour {
   void TapScreenPoint(engine::Vec2 point);
   bool UseHomeScreen();
   bool UseSkinSelect();
+  bool UseZoneMap();
+  void SwipeAcrossMap();
   void Say(const std::string& line);
 
   enum class Step { IDLE, DOWN, MOVED };
@@ -86,6 +97,8 @@ class AutoplayBot : public engine::Behaviour {
   engine::Vec2 m_screenTapAt;
   float m_screenWait = 0.0f;  // seconds before the next tap on a screen
   float m_homeWait = HOME_LOOK_SECONDS;
+  float m_mapWait = MAP_LOOK_SECONDS;
+  int m_mapSwipeFrame = -1;  // frames into a swipe over the map; -1: none
   bool m_startTapped = false;  // start was tapped and no level has begun since
   int m_skinDragFrame = -1;    // frames into the strip drag; below -1: pausing before the next
   GameStatePrize* m_prizeSubscribed = nullptr;

@@ -24,16 +24,21 @@
 #include "engine/core/resource_load.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/render/renderer.h"
 #include "level/view/background.h"
 #include "level/blobs/blob.h"
 #include "level/effects/effect_builders.h"
 #include "level/view/game_camera.h"
 #include "level/playing/game_state_playing.h"
+#include "collection/collection_context.h"
 #include "collection/dream_catcher_builder.h"
+#include "collection/game_state_collection.h"
+#include "collection/level_zone_builder.h"
 #include "collection/game_state_home.h"
 #include "prize/game_state_prize.h"
 #include "prize/prize_machine.h"
 #include "level/blobs/level_builder.h"
+#include "level/blobs/level_thumbnails.h"
 #include "level/music/new_sound.h"
 #include "level/orb/player.h"
 #include "level/orb/skin_icon_renderer.h"
@@ -62,7 +67,6 @@ Game* Game::s_instance = nullptr;
 
 namespace {
 constexpr const char* STATE_HOME = "home";
-constexpr const char* STATE_COLLECTION = "collection";
 constexpr const char* STATE_PLAYING = "playing";
 constexpr const char* ENTITY_MANAGER_ASSET = "entityManager";
 constexpr const char* PARTICLES_ASSET = "particles";
@@ -118,6 +122,7 @@ void Game::OnGamePreInit() {
   Background::RegisterBuilder();
   PrizeMachine::RegisterBuilder();
   DreamCatcherBuilder::RegisterBuilder();
+  LevelZoneBuilder::RegisterBuilders();
   // Levels lie flat in the view: no gravity; stepped on the engine's fixed step.
   m_physics = std::make_unique<engine::PhysicsWorld>(engine::Vec2{0.0f, 0.0f});
   if (engine::Engine* engine = engine::Engine::Current()) m_physics->Attach(*engine);
@@ -176,6 +181,7 @@ engine::Sequence Game::CoLoadGame() {
   LoadUi();
   // With a GPU the skins' icons are pictures of their orbs as the renderer draws them.
   SkinIconRenderer::RegisterSkinIcons(*m_inventory);
+  RegisterLevelThumbnails();
   InitGameStates();
   // Language and volumes.
   Qel::Localisation::SetLanguage(Qel::Localisation::CODE_ENGLISH);
@@ -317,6 +323,33 @@ void Game::InitGameStates() {
   m_gameState->AddState(std::move(state));
   m_gameState->AddState(std::make_unique<GameStatePrize>(PrizeContextOf()));
   m_gameState->AddState(std::make_unique<GameStateHome>(HomeContextOf()));
+  m_gameState->AddState(std::make_unique<GameStateCollection>(CollectionContextOf()));
+}
+
+// The zone maps, given the managers of the map and the shared node colour.
+CollectionContext Game::CollectionContextOf() {
+  CollectionContext collection;
+  collection.inventory = m_inventory.get();
+  collection.economy = m_economy.get();
+  collection.songs = m_songManager.get();
+  collection.camera = m_camera;
+  collection.audio = m_audioManager.get();
+  collection.entities = m_entities.get();
+  collection.ui = Screens();
+  collection.onboarding = m_onboarding.get();
+  if (m_colorManager) collection.nodeColor = m_colorManager->Nodes();
+  collection.setSelectedLevel = [this](const std::string& id) { SetSelectedLevel(id); };
+  return collection;
+}
+
+// Every level's thumbnail is drawn the first time a map shows it, and kept in the data folder's
+// cache for the next run: start-up pays nothing for them.
+void Game::RegisterLevelThumbnails() {
+  engine::Renderer* renderer = engine::Renderer::Current();
+  m_thumbnails = std::make_shared<LevelThumbnails>(renderer ? &renderer->Device() : nullptr);
+  const std::string& dataDir = RuntimeOptions::Get().dataDir;
+  LevelThumbnails::RegisterAllOnFirstUse(*m_inventory, dataDir.empty() ? "" : LevelThumbnails::CacheFolderIn(dataDir),
+                                         m_thumbnails);
 }
 
 // The home state, given the managers of the home screen and what only the game knows.
@@ -473,9 +506,10 @@ void Game::CompleteLevel() {
 }
 
 void Game::LeaveLevel(bool toMap, const std::string& setId) {
-  // The map of the level's zone once the game has maps; until then, home.
-  if (toMap && m_gameState->HasState(STATE_COLLECTION)) {
-    m_gameState->SwitchState(STATE_COLLECTION);
+  // A newly found dream is revealed on its zone's map; any other level goes back home.
+  if (toMap && !setId.empty()) {
+    GameStateCollection::EntryData entry(setId, true);
+    m_gameState->SwitchState(GameStateCollection::ID, &entry);
     return;
   }
   GameStateHome::EntryData entry(setId);

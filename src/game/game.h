@@ -23,6 +23,8 @@ class GameCamera;
 class GameStatePlaying;
 struct PrizeContext;
 struct HomeContext;
+struct CollectionContext;
+class LevelThumbnails;
 namespace Qel {
 class OnboardingManager;
 class Ui;
@@ -119,6 +121,8 @@ class Game : public Qel::GameQel {
   PrizeContext PrizeContextOf();
   void EnterHome();
   HomeContext HomeContextOf();
+  CollectionContext CollectionContextOf();
+  void RegisterLevelThumbnails();
   // What the onboarding conditions need of the player's items and balances.
   int OwnedItemCount(const std::string& itemClass) const;
   int CatalogItemCount(const std::string& itemClass) const;
@@ -147,4 +151,6 @@ class Game : public Qel::GameQel {
   bool m_supportsVisualEffects = false;
   bool m_supportsHdr = false;
   std::unique_ptr<Qel::OnboardingManager> m_onboarding;
+  // Draws the levels' thumbnails on first use; the texture library's generators observe it.
+  std::shared_ptr<LevelThumbnails> m_thumbnails;
 };

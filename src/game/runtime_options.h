@@ -2,6 +2,8 @@
 // the sound device to open, and the demos asked for on the command line.
 #pragma once
 
+#include <string>
+
 #include "engine/audio/audio.h"
 
 struct RuntimeOptions {
@@ -19,6 +21,9 @@ struct RuntimeOptions {
   // --prize: a paid turn of the prize machine once loading is done (through the economy's prize
   // flow), and the run ends when the turn does.
   bool prize = false;
+  // The player's data folder (the save, the thumbnail cache); empty: nothing is kept on disk
+  // beyond the save (tests).
+  std::string dataDir;
   // Set when a requested play cannot go on (unknown level, broken asset): the binary's exit code.
   int exitCode = 0;
 

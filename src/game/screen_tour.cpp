@@ -8,11 +8,15 @@
 #include "app/game_state_machine.h"
 #include "app/logging.h"
 #include "collection/dream_catcher.h"
+#include "collection/dream_node.h"
+#include "collection/game_state_collection.h"
 #include "collection/game_state_home.h"
+#include "collection/level_zone.h"
 #include "collection/level_zone_node.h"
 #include "economy/game_defines.h"
 #include "economy/inventory.h"
 #include "economy/inventory_item_extensions.h"
+#include "engine/core/display.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -32,6 +36,7 @@
 #include "ui/screens/ui_hint_button.h"
 #include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
+#include "ui/screens/ui_level_collection.h"
 #include "ui/screens/ui_pause.h"
 #include "ui/screens/ui_prize.h"
 #include "ui/screens/ui_screen.h"
@@ -52,6 +57,8 @@ constexpr int DRAG_HOLD_FRAMES = 8;   // still before lifting, so the strip keep
 constexpr float SWIPE_HAND_PRESSING = 3.1f;
 // Seconds after play begins: the intro text has faded and the song's name is up.
 constexpr float PLAY_LOOK_SECONDS = 4.5f;
+// Seconds into the first map: its one new dream is flaring up out of the dark.
+constexpr float MAP_REVEAL_LOOK = 2.2f;
 // Seconds the prize screen may take to come back after the skin choice; the bot taps on after 1 s.
 constexpr float PRIZE_SCREEN_SETTLE = 0.7f;
 
@@ -64,6 +71,7 @@ T* Current() {
 GameStatePlaying* Playing() { return Current<GameStatePlaying>(); }
 GameStateHome* Home() { return Current<GameStateHome>(); }
 GameStatePrize* Prize() { return Current<GameStatePrize>(); }
+GameStateCollection* Map() { return Current<GameStateCollection>(); }
 Qel::Ui* Screens() { return Game::Screens(); }
 
 std::optional<engine::Vec2> ScreenPointOf(const engine::SceneObject* object) {
@@ -111,6 +119,14 @@ bool HomeSettled() {
   return home && home->IsIdle() && screen && screen->IsShowing() && !screen->HasPendingTransitions() && !DialogUp();
 }
 
+// The zone map has revealed its new dreams and takes taps.
+bool MapSettled() {
+  const GameStateCollection* map = Map();
+  const Qel::UiLevelCollection* screen = Screens()->LevelCollection();
+  return map && map->IsInteractive() && map->IsIdle() && screen && screen->IsShowing() &&
+         !screen->HasPendingTransitions() && !DialogUp();
+}
+
 bool ButtonHintShown(const Qel::UIHintButton* button) {
   const Qel::UiScreen* fader = Screens()->HintFader();
   if (!button || !fader || !fader->IsShowing()) return false;
@@ -132,10 +148,12 @@ const LevelZoneNode* FirstZoneNode() {
 }
 
 engine::Sequence CoTap(const Qel::UIButton* button);
+engine::Sequence CoLeaveMap();
 
 // Waits until `done` holds, for at most `seconds` of real time; `*reached` tells which. A dialog
 // nobody asked for (new prizes, what's new, a gem conversion) is answered with its first button,
-// as a player keen to go on would.
+// and a zone map a new dream opened is left by its continue button, as a player keen to go on
+// would.
 engine::Sequence WaitFor(std::function<bool()> done, bool* reached, const char* what,
                          float seconds = ScreenTour::STEP_TIMEOUT, bool answerDialogs = true) {
   float waited = 0.0f;
@@ -149,6 +167,10 @@ engine::Sequence WaitFor(std::function<bool()> done, bool* reached, const char* 
     if (const Qel::UIButton* answer = answerDialogs ? ReadyDialogButton() : nullptr) {
       Qel::Logging::LogAlways("tour: answering the dialog \"" + DialogTitle() + "\"");
       co_await CoTap(answer);
+      continue;
+    }
+    if (answerDialogs && MapSettled() && !Screens()->LevelCollection()->IsPreviewing()) {
+      co_await CoLeaveMap();
       continue;
     }
     co_await engine::NextFrame();
@@ -168,6 +190,24 @@ engine::Sequence CoTap(const Qel::UIButton* button) {
   engine::Input::PointerDown(ScreenTour::FINGER_ID, *at, engine::TouchSource::Finger);
   co_await engine::NextFrame();
   engine::Input::PointerUp(ScreenTour::FINGER_ID, *at);
+  co_await engine::NextFrame();
+}
+
+// Continue on a settled map; while the map teaches swiping (its continue button waits for the first
+// swipe), a swipe across it first.
+engine::Sequence CoLeaveMap() {
+  const Qel::UiLevelCollection* screen = Screens()->LevelCollection();
+  if (!screen->IsShowingSwipeHint()) {
+    co_await CoTap(screen->m_backButton);
+    co_return;
+  }
+  const engine::Vec2 from = AutoplayBot::MapSwipeStart();
+  const engine::Vec2 to = from + engine::Vec2{engine::Display::ScreenWidth() * AutoplayBot::MAP_SWIPE_LENGTH, 0.0f};
+  engine::Input::PointerDown(ScreenTour::FINGER_ID, from, engine::TouchSource::Finger);
+  co_await engine::NextFrame();
+  engine::Input::PointerMove(ScreenTour::FINGER_ID, to);
+  co_await engine::NextFrame();
+  engine::Input::PointerUp(ScreenTour::FINGER_ID, to);
   co_await engine::NextFrame();
 }
 
@@ -216,6 +256,7 @@ engine::Sequence ScreenTour::CoTour() {
   std::filesystem::create_directories(m_folder);
   co_await CoWelcome();
   co_await CoTutorialPlay();
+  co_await CoFirstMap();
   co_await CoFirstZone();
   co_await CoStartFromHome();
   co_await CoNextLevel();
@@ -277,6 +318,43 @@ engine::Sequence ScreenTour::CoTutorialPlay() {
   }
 }
 
+namespace {
+
+// A finger's tap at a screen point.
+engine::Sequence CoTapAt(engine::Vec2 at) {
+  engine::Input::PointerDown(ScreenTour::FINGER_ID, at, engine::TouchSource::Finger);
+  co_await engine::NextFrame();
+  engine::Input::PointerUp(ScreenTour::FINGER_ID, at);
+  co_await engine::NextFrame();
+}
+
+}  // namespace
+
+// The first dream found opens its zone's map: the dream comes out of the dark with its gem, the
+// map settles, a tap on the dream shows it enlarged with its name, another tap puts it back, and
+// "continue" goes on home.
+engine::Sequence ScreenTour::CoFirstMap() {
+  bool ok = false;
+  co_await WaitFor([] { return Map() && Map()->GetLevelZone() && !Map()->GetLevelZone()->DreamNodes().empty(); },
+                   &ok, "the first zone's map", STEP_TIMEOUT, false);
+  if (!ok) co_return;
+  co_await engine::WaitForSecondsRealtime(MAP_REVEAL_LOOK);
+  Shot("06-zone-map-reveal");
+  co_await WaitFor(MapSettled, &ok, "the map settled", 30.0f, false);
+  if (!ok) co_return;
+  co_await engine::WaitForSecondsRealtime(0.5f);
+  Shot("07-zone-map");
+  const LevelZone* zone = Map()->GetLevelZone();
+  if (const std::optional<engine::Vec2> node = zone->NodeScreenPoint(GameDefines::FIRST_LEVEL)) {
+    co_await CoTapAt(*node);
+    co_await engine::WaitForSecondsRealtime(1.0f);
+    Shot("08-map-preview");
+    co_await CoTapAt(*node);
+    co_await engine::WaitForSecondsRealtime(0.8f);
+  }
+  co_await CoLeaveMap();
+}
+
 // Home after the first dream: every zone closes, then the first one opens, its gem growing in the
 // middle of the ring before it flies back to its node; then the home screen, the hint on the start
 // button.
@@ -296,13 +374,13 @@ engine::Sequence ScreenTour::CoFirstZone() {
       &ok, "the first zone's gem");
   if (ok) {
     co_await engine::WaitForSecondsRealtime(1.1f);
-    Shot("06-first-zone");
+    Shot("09-first-zone");
   }
   Qel::UiHome* home = Screens()->Home();
   co_await WaitFor([home] { return HomeSettled() && ButtonHintShown(home->StartButton()); }, &ok,
                    "the home screen's start hint");
   co_await engine::WaitForSecondsRealtime(LOOK_SECONDS);
-  Shot("07-home-dreamscape");
+  Shot("10-home-dreamscape");
 }
 
 // The start button: the energy is paid and counted off, the ring pulses in the colours of the
@@ -314,7 +392,7 @@ engine::Sequence ScreenTour::CoStartFromHome() {
   co_await WaitFor([status] { return status->IsTallying(); }, &ok, "the energy's tally", 10.0f);
   co_await WaitFor([status] { return !status->IsTallying(); }, &ok, "the end of the energy's tally");
   co_await engine::WaitForSecondsRealtime(0.3f);
-  Shot("08-zone-pulse");
+  Shot("11-zone-pulse");
 }
 
 // The next dream: its intro, play with the pause button, the pause screen, resumed.
@@ -323,16 +401,16 @@ engine::Sequence ScreenTour::CoNextLevel() {
   co_await WaitFor([] { return Playing() && Playing()->Level(); }, &ok, "the next dream");
   if (!ok) co_return;
   co_await engine::WaitForSecondsRealtime(1.5f);
-  Shot("09-intro");
+  Shot("12-intro");
   co_await WaitFor([] { return Playing() && Playing()->IntroFinished(); }, &ok, "the end of the intro");
   co_await engine::WaitForSecondsRealtime(PLAY_LOOK_SECONDS);
-  Shot("10-play");
+  Shot("13-play");
   co_await CoTap(Screens()->InGame()->m_pauseButton);
   co_await engine::WaitForSecondsRealtime(0.6f);
-  Shot("11-pause");
+  Shot("14-pause");
   co_await CoTap(Screens()->Pause()->m_continueButton);
   co_await engine::WaitForSecondsRealtime(0.6f);
-  Shot("12-resumed");
+  Shot("15-resumed");
 }
 
 // Home again: with coins enough for a turn, the prize button comes out with a hint of its own.
@@ -342,7 +420,7 @@ engine::Sequence ScreenTour::CoHomePrizeHint() {
   co_await WaitFor([home] { return HomeSettled() && ButtonHintShown(home->PrizeButton()); }, &ok,
                    "the home screen's prize hint");
   co_await engine::WaitForSecondsRealtime(LOOK_SECONDS);
-  Shot("13-home-prize-hint");
+  Shot("16-home-prize-hint");
 }
 
 // The prize button: the turn is paid with coins, and the bot plays it (the launch and the taps on).
@@ -353,17 +431,17 @@ engine::Sequence ScreenTour::CoPrizeTurn() {
   co_await WaitFor([] { return Prize() && Prize()->DoingNewPrizeSequence(); }, &ok, "the prize roll", 30.0f);
   if (ok) {
     co_await engine::WaitForSecondsRealtime(1.5f);
-    Shot("14-prize-roll");
+    Shot("17-prize-roll");
   }
   co_await WaitFor([] { return Prize() && Prize()->WaitingForLaunch(); }, &ok, "the prize launch", 30.0f);
   if (ok) {
     co_await engine::WaitForSecondsRealtime(0.2f);
-    Shot("15-prize-launch");
+    Shot("18-prize-launch");
   }
   co_await WaitFor([] { return Prize() && Prize()->HasLaunched(); }, &ok, "the prize run", 30.0f);
   if (ok) {
     co_await engine::WaitForSecondsRealtime(2.0f);
-    Shot("16-prize-running");
+    Shot("19-prize-running");
   }
   Qel::UiSkinSelect* select = Screens()->SkinSelect();
   co_await WaitFor(
@@ -373,14 +451,14 @@ engine::Sequence ScreenTour::CoPrizeTurn() {
       &ok, "the skin choice after the win", 90.0f);
   if (ok) {
     co_await engine::WaitForSecondsRealtime(1.0f);
-    Shot("17-prize-skin-choice");
+    Shot("20-prize-skin-choice");
   }
   co_await WaitFor([] { return Prize() && Prize()->WaitingForContinue(); }, &ok, "the prize won", 60.0f);
   if (ok) {
     const Qel::UiPrize* screen = Screens()->Prize();
     co_await WaitFor([select, screen] { return !select->IsShowing() && screen && !screen->HasPendingTransitions(); },
                      &ok, "the prize screen back", PRIZE_SCREEN_SETTLE, false);
-    Shot("18-prize-won");
+    Shot("21-prize-won");
   }
   co_await WaitFor([] { return !Prize(); }, &ok, "the way home from the prize machine", 60.0f);
 }
@@ -398,7 +476,7 @@ engine::Sequence ScreenTour::CoHomeSkinHint() {
   co_await WaitFor([home] { return HomeSettled() && ButtonHintShown(home->StartButton()); }, &ok,
                    "the home screen's skin hint", 10.0f);
   co_await engine::WaitForSecondsRealtime(LOOK_SECONDS);
-  Shot("19-home-skin-hint");
+  Shot("22-home-skin-hint");
 }
 
 // The start button once more: the skin choice before the dream. The first time ever it waits for
@@ -414,10 +492,10 @@ engine::Sequence ScreenTour::CoSkinChoice() {
       &ok, "the skin choice");
   if (!ok) co_return;
   co_await engine::WaitForSecondsRealtime(1.2f);
-  Shot("20-skin-select");
+  Shot("23-skin-select");
   co_await CoDragSkinStrip();
   co_await WaitFor([] { return Playing() && !Playing()->SkinSelectionActive(); }, &ok, "the skin chosen", 30.0f);
   co_await WaitFor([] { return Playing() && Playing()->IntroFinished(); }, &ok, "play in the chosen skin", 30.0f);
   co_await engine::WaitForSecondsRealtime(PLAY_LOOK_SECONDS);
-  Shot("21-after-skin-choice");
+  Shot("24-after-skin-choice");
 }

@@ -1,6 +1,7 @@
 // A scripted session through the game's screens, for the pictures in docs/screens: a new player's
 // real first session. The welcome at home, the first dream (the tutorial's texts, its swipe hint, a
-// word of praise, the level's shine), home again with the first zone opening and the start button's
+// word of praise, the level's shine), the first zone's map with the dream's reveal and its
+// preview, home with the first zone opening and the start button's
 // hint, the start tap's zone pulse, the next dream with pause and resume, home with the prize
 // button's hint, a turn of the prize machine, and home once more with the skin hint, then the skin
 // choice before a dream. The bot flies the orb (and plays the prize machine); the tour presses the
@@ -38,6 +39,7 @@ class ScreenTour : public engine::Behaviour {
   engine::Sequence CoTour();
   engine::Sequence CoWelcome();
   engine::Sequence CoTutorialPlay();
+  engine::Sequence CoFirstMap();
   engine::Sequence CoFirstZone();
   engine::Sequence CoStartFromHome();
   engine::Sequence CoNextLevel();

@@ -28,6 +28,7 @@
 #include "services/onboarding_triggers.h"
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
+#include "support/game_flow.h"
 #include "support/game_harness.h"
 #include "support/ui_taps.h"
 #include "ui/screens/ui.h"
@@ -42,32 +43,15 @@ namespace {
 using Home = GameStateHome;
 using Playing = GameStatePlaying;
 
-constexpr int SECOND = 60;  // frames
+using game_flow::Dialog;
+using game_flow::HomeSettled;
+using game_flow::RunUntil;
+using game_flow::RunUntilHome;
+using game_flow::SECOND;
+using game_flow::TapDialogButton;
 
 Home* HomeState() { return Game::State()->GetState<Home>(); }
 Qel::UiHome* HomeScreen() { return Game::Screens()->Home(); }
-Qel::UIDialogBase* Dialog() { return Game::Screens()->DialogManager()->CurrentDialog(); }
-
-// Runs frames until `done` or `maxFrames`; whether it came true.
-bool RunUntil(GameHarness& h, const std::function<bool()>& done, int maxFrames) {
-  for (int frame = 0; frame < maxFrames; ++frame) {
-    if (done()) return true;
-    h.RunFrames(1);
-  }
-  return done();
-}
-
-bool HomeSettled() {
-  return Game::State()->CurrentStateID() == Home::ID && HomeState()->IsIdle() && HomeScreen()->IsShowing() &&
-         !HomeScreen()->HasPendingTransitions();
-}
-
-// Taps the current dialog's first button, as a finger would, once it has finished showing.
-bool TapDialogButton(GameHarness& h) {
-  if (!RunUntil(h, [] { return Dialog() && !Dialog()->HasPendingTransitions(); }, 10 * SECOND)) return false;
-  TapAt(h, ScreenPointOf(Dialog()->m_button0->GetSceneObject()), 2);
-  return true;
-}
 
 float Stat(const char* key) { return Qel::GameQel::Stats()->GetStatPersistent(key); }
 
@@ -226,7 +210,7 @@ TEST(HomeLoopTest, ANewPlayerPlaysFiveDreamsFromTheHomeScreenByTouch) {
     SCOPED_TRACE("level " + std::to_string(level));
     ASSERT_TRUE(RunUntil(h, [] { return Game::State()->CurrentStateID() == Playing::ID; }, 30 * SECOND));
     EXPECT_EQ(inventory.GetCurrency(Qel::CurrencyCodes::ENERGY), expectedEnergy);
-    ASSERT_TRUE(RunUntil(h, HomeSettled, 240 * SECOND)) << "played and back home";
+    ASSERT_TRUE(RunUntilHome(h, 240 * SECOND)) << "played and back home";
     const Stored stored = ReadStore(h);
     EXPECT_EQ(stored.levelsCompleted, level) << "saved as it was won";
     EXPECT_EQ(Game::GetPlayerSave()->CurrentLevel(), level);
@@ -247,7 +231,7 @@ TEST(HomeLoopTest, ANewPlayerPlaysFiveDreamsFromTheHomeScreenByTouch) {
       EXPECT_LT(inventory.GetCurrency(Qel::CurrencyCodes::PREMIUM), gems);
       EXPECT_EQ(ReadStore(h).gems, inventory.GetCurrency(Qel::CurrencyCodes::PREMIUM));
       expectedEnergy = inventory.GetCurrency(Qel::CurrencyCodes::ENERGY);
-      ASSERT_TRUE(RunUntil(h, HomeSettled, 240 * SECOND));
+      ASSERT_TRUE(RunUntilHome(h, 240 * SECOND));
       ++level;
       EXPECT_EQ(ReadStore(h).levelsCompleted, level);
     }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_state_machine.h"
+#include "collection/game_state_collection.h"
 #include "collection/game_state_home.h"
 #include "economy/inventory.h"
 #include "engine/core/scene_object.h"
@@ -86,7 +87,7 @@ class ScreensPlayTest : public ::testing::Test {
   AutoplayBot* bot = nullptr;
 };
 
-TEST_F(ScreensPlayTest, AFirstPlayCountsItsRewardInTheStatusBarAndGoesBackHome) {
+TEST_F(ScreensPlayTest, AFirstPlayCountsItsRewardInTheStatusBarAndOpensItsZonesMap) {
   const Qel::CatalogItemDefinition* bonsai = Game::Inventory()->GetCatalogItemById("bonsai");
   Playing::EntryData entry(bonsai, Playing::EntryPoint::CHOSEN);
   Game::State()->SwitchState(Playing::ID, &entry);
@@ -102,11 +103,12 @@ TEST_F(ScreensPlayTest, AFirstPlayCountsItsRewardInTheStatusBarAndGoesBackHome) 
   EXPECT_EQ(ui->InGame()->m_title->Text(), "Bonsai");
   const int blobs = static_cast<int>(Current()->Level()->Tracks().size());
   ASSERT_TRUE(Until(
-      h, [this] { return AtHome(); }, 60 * 60))
-      << "the level did not go back home";
+      h, [] { return Game::State()->CurrentStateID() == GameStateCollection::ID; }, 60 * 60))
+      << "the new dream did not open its zone's map";
+  EXPECT_EQ(Game::State()->GetState<GameStateCollection>()->CurrentLevelZoneId(), "forest");
   EXPECT_EQ(status->m_meterSoft->GetCurrentValue(), coinsBefore + blobs) << "counted before leaving";
   EXPECT_EQ(StoredBalance(h.Store(), "st"), coinsBefore + blobs);
-  EXPECT_EQ(Game::Inventory()->GetCurrency("en"), energy) << "the way home costs nothing";
+  EXPECT_EQ(Game::Inventory()->GetCurrency("en"), energy) << "the way to the map costs nothing";
   EXPECT_FALSE(ui->InGame()->AreCompleteButtonsShown());
 }
 
