@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -162,7 +164,13 @@ void Collection::SetLevelZone(const std::string& zoneId) {
   if (GameCamera* camera = m_context.camera)
     if (Background* background = camera->GetBackground()) background->ApplyTheme(zoneId);
   m_levelZone->Release();
+  // A zone's first map of a run draws its owned dreams' thumbnails (or reads them from the cache).
+  const auto start = std::chrono::steady_clock::now();
   m_levelZone->Init(zoneId);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  char timing[32];
+  std::snprintf(timing, sizeof timing, "%.1f", ms);
+  Qel::Logging::LogAlways("GameStateCollection: the map of " + zoneId + " was made in " + timing + " ms");
   m_levelZone->Show(0.1f, LevelZone::State::INTERACTIVE);
   Qel::UiLevelCollection* screen = Screen();
   const ::Inventory* inventory = m_context.inventory;

@@ -320,6 +320,14 @@ engine::Sequence ScreenTour::CoTutorialPlay() {
 
 namespace {
 
+// A picture is taken with a frame drawn after its request: a touch that follows at once would be
+// in it.
+engine::Sequence CoShotTaken() {
+  co_await engine::NextFrame();
+  co_await engine::NextFrame();
+  co_await engine::NextFrame();
+}
+
 // A finger's tap at a screen point.
 engine::Sequence CoTapAt(engine::Vec2 at) {
   engine::Input::PointerDown(ScreenTour::FINGER_ID, at, engine::TouchSource::Finger);
@@ -344,11 +352,13 @@ engine::Sequence ScreenTour::CoFirstMap() {
   if (!ok) co_return;
   co_await engine::WaitForSecondsRealtime(0.5f);
   Shot("07-zone-map");
+  co_await CoShotTaken();
   const LevelZone* zone = Map()->GetLevelZone();
   if (const std::optional<engine::Vec2> node = zone->NodeScreenPoint(GameDefines::FIRST_LEVEL)) {
     co_await CoTapAt(*node);
     co_await engine::WaitForSecondsRealtime(1.0f);
     Shot("08-map-preview");
+    co_await CoShotTaken();
     co_await CoTapAt(*node);
     co_await engine::WaitForSecondsRealtime(0.8f);
   }
