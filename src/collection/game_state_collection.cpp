@@ -94,7 +94,7 @@ void Collection::OnEnter(EntryDataBase* entryData) {
   if (::SongManager* songs = m_context.songs)
     songs->StartDreamscapeSoundtrack(background ? background->CurrentThemeID() : std::string());
   m_interactive = false;
-  ListenForTicks(true);
+  m_energyRefill.Listen(Clock(), [this] { OnSecond(); });
   PlaceCamera();
   CollectOpenSets();
   if (Qel::UiLevelCollection* screen = Screen()) screen->SetUpMinimap(m_openSets);
@@ -147,7 +147,7 @@ void Collection::OnExit() {
     if (screen->IsShowing()) screen->Hide();
   }
   m_interactive = false;
-  ListenForTicks(false);
+  m_energyRefill.Stop();
   GameStateBase::OnExit();
 }
 
@@ -326,11 +326,7 @@ void Collection::SetPreview(bool previewing) {
 
 void Collection::OnSecond() {
   if (!IsIdle()) return;
-  if (Qel::UIDialogManager* dialogs = m_context.ui->DialogManager(); dialogs && dialogs->IsDialogUp()) return;
-  ::EconomyManager* economy = m_context.economy;
-  if (!economy || economy->GetNumEnergyReplenished() <= 0) return;
-  economy->ApplyEnergyReplenish();
-  if (Qel::UiStatus* status = StatusBar()) status->UpdateCurrency();
+  EnergyRefill::Apply(m_context.economy, *m_context.ui);
 }
 
 void Collection::RefreshDreamscape() { m_levelZone->TriggerRefreshNodePositions(); }
@@ -343,13 +339,6 @@ void Collection::ShowDreamscape() {
 void Collection::StartSequence(engine::Sequence sequence) {
   m_currentSequence.Stop();
   m_currentSequence = engine::StartSequence(m_owner, std::move(sequence));
-}
-
-void Collection::ListenForTicks(bool on) {
-  Qel::TimeManager* clock = Clock();
-  if (m_secondTick && clock) clock->UnregisterOnSecond(*m_secondTick);
-  m_secondTick.reset();
-  if (on && clock) m_secondTick = clock->RegisterOnSecond([this] { OnSecond(); });
 }
 
 bool Collection::IsCurrent() const { return m_parent && m_parent->CurrentState() == this; }

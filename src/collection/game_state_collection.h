@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/game_state_machine.h"
+#include "collection/energy_refill.h"
 #include "collection/collection_context.h"
 #include "economy/play_game_result.h"
 #include "engine/core/event.h"
@@ -98,7 +99,6 @@ class GameStateCollection : public GameStateMachine::GameStateBase {
   void CollectOpenSets();
   void SetPreview(bool previewing);
   void StartSequence(engine::Sequence sequence);
-  void ListenForTicks(bool on);
   bool IsCurrent() const;
   Qel::TimeManager* Clock() const;
   Qel::UiLevelCollection* Screen() const;
@@ -113,5 +113,5 @@ class GameStateCollection : public GameStateMachine::GameStateBase {
 
   engine::SequenceHandle m_zoneChange;     // runs on its own, beside the current sequence
   engine::SceneObject* m_owner = nullptr;  // runs the state's sequences; lives with the state
-  std::optional<engine::EventHandlerId> m_secondTick;
+  EnergyRefill m_energyRefill;  // the second ticks while the state is current
 };

@@ -140,7 +140,7 @@ void Home::OnEnter(EntryDataBase* entryData) {
   EntryData entry;
   if (auto* given = dynamic_cast<EntryData*>(entryData)) entry = *given;
   if (::SongManager* songs = m_context.songs) songs->StartDreamscapeSoundtrack(DREAMSCAPE_THEME);
-  ListenForTicks(true);
+  m_energyRefill.Listen(Clock(), [this] { OnSecond(); });
   PlaceCamera(entry);
   if (::EconomyManager* economy = m_context.economy; economy && economy->TriggerRemoteConfigUpdate())
     if (Qel::UiStatus* status = StatusBar()) status->UpdateCurrency();
@@ -193,7 +193,7 @@ void Home::OnExit() {
   if (Qel::UiHome* home = HomeScreen(); home && home->IsShowing()) home->Hide();
   if (m_prizeRefresh && m_context.economy) m_context.economy->UnregisterListenerOnPrizeRefresh(*m_prizeRefresh);
   m_prizeRefresh.reset();
-  ListenForTicks(false);
+  m_energyRefill.Stop();
   GameStateBase::OnExit();
 }
 
@@ -524,11 +524,7 @@ bool Home::IsPromptRequiredNotifications() const {
 
 void Home::OnSecond() {
   if (!IsIdle()) return;
-  if (Qel::UIDialogManager* dialogs = m_context.ui->DialogManager(); dialogs && dialogs->IsDialogUp()) return;
-  ::EconomyManager* economy = m_context.economy;
-  if (!economy || economy->GetNumEnergyReplenished() <= 0) return;
-  economy->ApplyEnergyReplenish();
-  if (Qel::UiStatus* status = StatusBar()) status->UpdateCurrency();
+  EnergyRefill::Apply(m_context.economy, *m_context.ui);
 }
 
 engine::Sequence Home::CoUpdateCurrency() {
@@ -553,13 +549,6 @@ bool Home::IsPrizeReminderEntry(bool attract, int numEntries) {
 void Home::StartSequence(engine::Sequence sequence) {
   m_currentSequence.Stop();
   m_currentSequence = engine::StartSequence(m_owner, std::move(sequence));
-}
-
-void Home::ListenForTicks(bool on) {
-  Qel::TimeManager* clock = Clock();
-  if (m_secondTick && clock) clock->UnregisterOnSecond(*m_secondTick);
-  m_secondTick.reset();
-  if (on && clock) m_secondTick = clock->RegisterOnSecond([this] { OnSecond(); });
 }
 
 bool Home::IsCurrent() const { return m_parent && m_parent->CurrentState() == this; }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/game_state_machine.h"
+#include "collection/energy_refill.h"
 #include "collection/home_context.h"
 #include "economy/play_game_result.h"
 #include "engine/core/event.h"
@@ -108,7 +109,6 @@ class GameStateHome : public GameStateMachine::GameStateBase {
   void ApplyBackgroundTheme();
   void FadeMusicOut();
   void StartSequence(engine::Sequence sequence);
-  void ListenForTicks(bool on);
   bool PrizeAvailable() const;
   bool IsCurrent() const;
   Qel::StatsFeature* Stats() const;
@@ -126,6 +126,6 @@ class GameStateHome : public GameStateMachine::GameStateBase {
 
   engine::SceneObject* m_owner = nullptr;  // runs the state's sequences; lives with the state
   engine::SceneObject* m_dreamCatcherObject = nullptr;
-  std::optional<engine::EventHandlerId> m_secondTick;
+  EnergyRefill m_energyRefill;  // the second ticks while the state is current
   std::optional<engine::EventHandlerId> m_prizeRefresh;
 };

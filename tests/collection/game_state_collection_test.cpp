@@ -51,10 +51,7 @@ using game_flow::TapDialogButton;
 Collection* MapState() { return Game::State()->GetState<Collection>(); }
 Qel::UiLevelCollection* MapScreen() { return Game::Screens()->LevelCollection(); }
 
-int StoredGems(engine::PreferenceStore& store) {
-  const nlohmann::json b = nlohmann::json::parse(store.GetString(Qel::CurrencyCodes::PREMIUM, "{}"));
-  return b.value("serverBal", 0) + b.value("localBal", 0) + b.value("syncBal", 0);
-}
+int StoredGems(engine::PreferenceStore& store) { return game_flow::StoredBalance(store, Qel::CurrencyCodes::PREMIUM); }
 
 // Owned as a finished level leaves them: not yet seen on the map.
 void Own(const std::vector<std::string>& ids) {

@@ -48,6 +48,7 @@ using game_flow::HomeSettled;
 using game_flow::RunUntil;
 using game_flow::RunUntilHome;
 using game_flow::SECOND;
+using game_flow::StoredBalance;
 using game_flow::TapDialogButton;
 
 Home* HomeState() { return Game::State()->GetState<Home>(); }
@@ -164,11 +165,6 @@ TEST(GameStateHomeTest, TapsAreIgnoredWhileATransitionRuns) {
   ASSERT_TRUE(RunUntil(h, [] { return Game::State()->CurrentStateID() == Playing::ID; }, 15 * SECOND));
   EXPECT_EQ(Game::Inventory()->GetCurrency(Qel::CurrencyCodes::ENERGY), energy - 1);
   EXPECT_EQ(Game::Inventory()->GetCurrency(Qel::CurrencyCodes::SOFT), coins);
-}
-
-int StoredBalance(engine::PreferenceStore& store, const std::string& code) {
-  const nlohmann::json b = nlohmann::json::parse(store.GetString(code, "{}"));
-  return b.value("serverBal", 0) + b.value("localBal", 0) + b.value("syncBal", 0);
 }
 
 // What a restart would find: the stats, the player save's level and the energy as stored.

@@ -24,6 +24,7 @@
 #include "services/onboarding_manager.h"
 #include "services/onboarding_triggers.h"
 #include "services/stats_feature.h"
+#include "support/game_flow.h"
 #include "support/game_harness.h"
 #include "support/ui_taps.h"
 #include "ui/screens/ui.h"
@@ -64,10 +65,7 @@ bool Tap(GameHarness& h, Qel::UIButton* button) {
   return true;
 }
 
-int StoredBalance(engine::PreferenceStore& store, const std::string& code) {
-  const nlohmann::json b = nlohmann::json::parse(store.GetString(code, "{}"));
-  return b.value("serverBal", 0) + b.value("localBal", 0) + b.value("syncBal", 0);
-}
+using game_flow::StoredBalance;
 
 class ScreensPlayTest : public ::testing::Test {
  protected:

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "collection/game_state_collection.h"
 #include "collection/game_state_home.h"
 #include "engine/core/display.h"
 #include "engine/input/input.h"
+#include "engine/prefs/preference_store.h"
 #include "game/autoplay_bot.h"
 #include "game/game.h"
 #include "support/game_harness.h"
@@ -46,6 +50,12 @@ inline bool MapSettled() {
   const GameStateCollection* map = Game::State()->GetCurrentState<GameStateCollection>();
   const Qel::UiLevelCollection* screen = Game::Screens()->LevelCollection();
   return map && map->IsInteractive() && map->IsIdle() && screen->IsShowing() && !screen->HasPendingTransitions();
+}
+
+// A currency's balance as the store holds it: what a restart would find.
+inline int StoredBalance(engine::PreferenceStore& store, const std::string& code) {
+  const nlohmann::json b = nlohmann::json::parse(store.GetString(code, "{}"));
+  return b.value("serverBal", 0) + b.value("localBal", 0) + b.value("syncBal", 0);
 }
 
 // Taps the current dialog's first button, as a finger would, once it has finished showing.
