@@ -35,10 +35,13 @@
 #include "ui/screens/ui.h"
 #include "ui/screens/ui_hint_button.h"
 #include "ui/screens/ui_home.h"
+#include "ui/screens/ui_options.h"
+#include "ui/screens/ui_shop.h"
 #include "ui/screens/ui_skin_select.h"
 #include "ui/screens/ui_status.h"
 #include "ui/ui_dialog_manager.h"
 #include "util/localisation/localisation.h"
+#include "util/native/native_utils.h"
 
 using Home = GameStateHome;
 
@@ -129,6 +132,9 @@ void Home::Init(GameStateMachine* parent) {
     Qel::UiHome::Handlers handlers;
     handlers.start = [this] { OnTapStart(); };
     handlers.prize = [this] { OnTapPrize(); };
+    if (m_context.ui->Shop()) handlers.shop = [this] { UiTapShop(); };
+    if (m_context.ui->Options()) handlers.options = [this] { UiTapOptions(); };
+    handlers.feedback = [] { Qel::NativeUtils::OpenFeedbackLink(Qel::GameQel::GetGameSettings()); };
     home->SetHandlers(std::move(handlers));
   }
 }
@@ -481,11 +487,31 @@ engine::Sequence Home::CoToStateCollection(std::string setId, engine::Vec2 pos) 
 }
 
 void Home::UiTapShop() {
-  // The shop's screen is not part of the game yet; its button stays hidden until it is.
   if (m_context.onboarding) m_context.onboarding->AcknowledgePoint(OnboardingTriggers::OPTIONS_AND_SHOP);
+  Qel::UiShop* shop = m_context.ui->Shop();
+  if (!shop) return;
+  OpenMenuScreen(shop, [shop](std::function<void()> done) { shop->SetupCompletionAction(std::move(done)); });
 }
 
-void Home::UiTapOptions() {}
+void Home::UiTapOptions() {
+  Qel::UiOptions* options = m_context.ui->Options();
+  if (!options) return;
+  OpenMenuScreen(options, [options](std::function<void()> done) { options->SetupCompletionAction(std::move(done)); });
+}
+
+// The dream catcher steps aside and the home screen gives way to `screen`; when the screen is done,
+// home comes back with the dreamscape shown at the crossover and the tally of dreams found.
+void Home::OpenMenuScreen(Qel::UiScreen* screen, const std::function<void(std::function<void()>)>& setCompletion) {
+  Qel::UiHome* home = HomeScreen();
+  if (!screen || !IsCurrent() || !IsIdle() || !home->IsShowing()) return;
+  m_dreamCatcher->Hide(DREAMSCAPE_SHOW_SECONDS);
+  setCompletion([this, screen, home] {
+    if (!IsCurrent()) return;
+    screen->TransitionTo(home, [this] { ShowDreamscape(); });
+    ShowLevelTally(false);
+  });
+  home->TransitionTo(screen);
+}
 
 void Home::UiHideSkinSelect() {
   if (Qel::UiSkinSelect* select = m_context.ui->SkinSelect(); select && select->IsShowing()) select->Hide();

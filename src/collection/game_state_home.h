@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,7 @@ class CatalogItemDefinition;
 class StatsFeature;
 class TimeManager;
 class UiHome;
+class UiScreen;
 class UiStatus;
 }  // namespace Qel
 class DreamCatcher;
@@ -108,6 +110,7 @@ class GameStateHome : public GameStateMachine::GameStateBase {
   void PlaceCamera(const EntryData& entryData);
   void ApplyBackgroundTheme();
   void FadeMusicOut();
+  void OpenMenuScreen(Qel::UiScreen* screen, const std::function<void(std::function<void()>)>& setCompletion);
   void StartSequence(engine::Sequence sequence);
   bool PrizeAvailable() const;
   bool IsCurrent() const;

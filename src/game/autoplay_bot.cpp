@@ -27,6 +27,8 @@
 #include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
 #include "ui/screens/ui_level_collection.h"
+#include "ui/screens/ui_options.h"
+#include "ui/screens/ui_shop.h"
 #include "ui/screens/ui_skin_select.h"
 #include "engine/uikit/scroll_rect.h"
 #include "ui/ui_button.h"
@@ -212,7 +214,7 @@ bool AutoplayBot::UseScreens() {
   Qel::UIDialogManager* dialogs = ui->DialogManager();
   Qel::UIDialogBase* dialog = dialogs ? dialogs->CurrentDialog() : nullptr;
   Qel::UiInGame* inGame = ui->InGame();
-  if (!dialog && (UseHomeScreen() || UseZoneMap())) return true;
+  if (!dialog && (UseMenuScreens() || UseHomeScreen() || UseZoneMap())) return true;
   const bool offered = dialog || (inGame && inGame->AreCompleteButtonsShown());
   if (!offered) return false;
   m_screenWait -= engine::Time::UnscaledDeltaTime();
@@ -263,6 +265,27 @@ bool AutoplayBot::UseHomeScreen() {
   if (m_homeWait > 0.0f) return true;
   TapScreenPoint(*start);
   m_startTapped = true;
+  return true;
+}
+
+// The shop or the options, opened by a hint: a look, and back home.
+bool AutoplayBot::UseMenuScreens() {
+  Qel::Ui* ui = Game::Screens();
+  Qel::UiShop* shop = ui->Shop();
+  Qel::UiOptions* options = ui->Options();
+  Qel::UIButton* back = nullptr;
+  if (shop && shop->IsShowing()) back = shop->IsUpdatingCurrency() ? nullptr : shop->m_backButton;
+  else if (options && options->IsShowing()) back = options->m_backButton;
+  else return false;
+  const std::optional<engine::Vec2> point = PressablePoint(back);
+  if (!point) {
+    m_menuWait = MENU_LOOK_SECONDS;
+    return true;
+  }
+  m_menuWait -= engine::Time::UnscaledDeltaTime();
+  if (m_menuWait > 0.0f) return true;
+  TapScreenPoint(*point);
+  m_menuWait = MENU_LOOK_SECONDS;
   return true;
 }
 

@@ -28,6 +28,8 @@ class AutoplayBot : public engine::Behaviour {
   static constexpr float HOME_LOOK_SECONDS = 1.0f;
   // Seconds it looks at a zone map, once its new dreams are revealed, before going back home.
   static constexpr float MAP_LOOK_SECONDS = 1.5f;
+  // Seconds it looks at the shop or the options before going back.
+  static constexpr float MENU_LOOK_SECONDS = 1.0f;
   // A swipe over a map: from this fraction of the screen (left of every dream, mid height), this
   // fraction of the screen's width to the right.
   static constexpr engine::Vec2 MAP_SWIPE_START{0.12f, 0.5f};
@@ -80,6 +82,7 @@ class AutoplayBot : public engine::Behaviour {
   bool UseHomeScreen();
   bool UseSkinSelect();
   bool UseZoneMap();
+  bool UseMenuScreens();
   void SwipeAcrossMap();
   void Say(const std::string& line);
 
@@ -98,6 +101,7 @@ class AutoplayBot : public engine::Behaviour {
   float m_screenWait = 0.0f;  // seconds before the next tap on a screen
   float m_homeWait = HOME_LOOK_SECONDS;
   float m_mapWait = MAP_LOOK_SECONDS;
+  float m_menuWait = MENU_LOOK_SECONDS;
   int m_mapSwipeFrame = -1;  // frames into a swipe over the map; -1: none
   bool m_startTapped = false;  // start was tapped and no level has begun since
   int m_skinDragFrame = -1;    // frames into the strip drag; below -1: pausing before the next

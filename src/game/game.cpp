@@ -238,6 +238,10 @@ void Game::LoadUi() {
   ui->Init();
   m_economyDialogs = std::make_unique<UiEconomyDialogs>(m_ui.Get());
   m_economy->SetDialogs(m_economyDialogs.get());
+  // A prompt's shop button opens the shop from the home screen.
+  m_economyDialogs->SetOpenShop([this] {
+    if (auto* home = m_gameState ? m_gameState->GetCurrentState<GameStateHome>() : nullptr) home->UiTapShop();
+  });
 }
 
 // The camera is part of every screen: without its asset there is nothing to look through, which is

@@ -34,6 +34,9 @@
 #include "ui/screens/ui.h"
 #include "ui/screens/ui_hint_button.h"
 #include "ui/screens/ui_home.h"
+#include "ui/screens/ui_options.h"
+#include "ui/screens/ui_shop.h"
+#include "ui/ui_button.h"
 #include "ui/ui_dialog_base.h"
 #include "ui/ui_dialog_manager.h"
 #include "util/localisation/localisation.h"
@@ -236,6 +239,46 @@ TEST(HomeLoopTest, ANewPlayerPlaysFiveDreamsFromTheHomeScreenByTouch) {
     TapAt(h, ScreenPointOf(HomeScreen()->StartButton()->GetSceneObject()), 2);
   }
   EXPECT_EQ(Stat(StatDefines::TOTAL_LEVELS_STARTED), 5.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Once the second zone's hint has been shown, the shop and the options sit in the home screen's
+// corner: each opens by a touch over a home screen that steps aside, and its back button brings
+// the home screen back with the dream catcher.
+TEST(GameStateHomeTest, TheShopAndTheOptionsOpenByTouchAndGoBackHome) {
+  GameHarness h;
+  ASSERT_TRUE(h.Boot());
+  MakeReturningPlayer(3);
+  for (const char* point : {OnboardingTriggers::DREAMSCAPE, OnboardingTriggers::PRIZES, OnboardingTriggers::NEW_ZONE_INTRO,
+                            OnboardingTriggers::OPTIONS_AND_SHOP})
+    Game::Onboarding()->AcknowledgePoint(point);
+  Game::State()->SwitchState(Home::ID);
+  ASSERT_TRUE(RunUntil(h, HomeSettled, 20 * SECOND));
+  Qel::UiScreen* shop = Game::Screens()->Shop();
+  Qel::UiScreen* options = Game::Screens()->Options();
+  const engine::SceneObject* shopButton = HomeScreen()->ShopButton()->GetSceneObject();
+  const engine::SceneObject* optionsButton = HomeScreen()->m_shopAndOptionsContainer->Find("OptionsButton");
+  ASSERT_NE(optionsButton, nullptr);
+  struct Case {
+    const engine::SceneObject* button;
+    Qel::UiScreen* screen;
+    Qel::UIButton* back;
+  };
+  for (const Case& c : {Case{shopButton, shop, Game::Screens()->Shop()->m_backButton},
+                        Case{optionsButton, options, Game::Screens()->Options()->m_backButton}}) {
+    SCOPED_TRACE(c.screen->GetSceneObject()->Name());
+    TapAt(h, ScreenPointOf(c.button), 2);
+    ASSERT_TRUE(RunUntil(h, [&c] { return c.screen->IsShowing() && !c.screen->HasPendingTransitions(); }, 5 * SECOND));
+    EXPECT_FALSE(HomeScreen()->IsShowing());
+    EXPECT_FALSE(HomeState()->GetDreamCatcher()->IsShown()) << "the dream catcher steps aside";
+    TapAt(h, ScreenPointOf(c.back->GetSceneObject()), 2);
+    ASSERT_TRUE(RunUntil(h, HomeSettled, 5 * SECOND));
+    EXPECT_FALSE(c.screen->IsShowing());
+    EXPECT_TRUE(HomeState()->GetDreamCatcher()->IsShown());
+  }
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include "ui/screens/ui_hint_button.h"
 #include "ui/screens/ui_home.h"
 #include "ui/screens/ui_in_game.h"
+#include "ui/screens/ui_options.h"
 #include "ui/screens/ui_level_collection.h"
 #include "ui/screens/ui_pause.h"
 #include "ui/screens/ui_prize.h"
 #include "ui/screens/ui_screen.h"
+#include "ui/screens/ui_shop.h"
 #include "ui/screens/ui_skin_select.h"
 #include "ui/screens/ui_status.h"
 #include "ui/ui_builders.h"
@@ -60,6 +62,8 @@ void Ui::RegisterBuilders() {
   UiPrize::RegisterBuilder();
   UiSkinSelect::RegisterBuilder();
   UiLevelCollection::RegisterBuilder();
+  UiShop::RegisterBuilder();
+  UiOptions::RegisterBuilder();
 }
 
 template <typename T>
@@ -81,7 +85,9 @@ void Ui::Init() {
   // sorting order.
   m_home = MakeScreen<UiHome>(SCREEN_HOME);
   m_inGame = MakeScreen<UiInGame>(SCREEN_IN_GAME);
+  m_shop = MakeScreen<UiShop>(SCREEN_SHOP);
   m_status = MakeScreen<UiStatus>(SCREEN_STATUS);
+  m_options = MakeScreen<UiOptions>(SCREEN_OPTIONS);
   m_pause = MakeScreen<UiPause>(SCREEN_PAUSE);
   m_prize = MakeScreen<UiPrize>(SCREEN_PRIZE);
   m_skinSelect = MakeScreen<UiSkinSelect>(SCREEN_SKIN_SELECT);

@@ -13,19 +13,22 @@ class UIHintButton;
 class UiHome;
 class UiInGame;
 class UiLevelCollection;
+class UiOptions;
 class UiPause;
 class UiPrize;
 class UiScreen;
+class UiShop;
 class UiSkinSelect;
 class UiStatus;
 
 class Ui : public QelUI {
  public:
-  // The screen assets, in the order Init makes them. The shop and options screens come with the
-  // parts of the game that open them.
+  // The screen assets, in the order Init makes them.
   static constexpr const char* SCREEN_HOME = "Ui/uiHome";
   static constexpr const char* SCREEN_IN_GAME = "Ui/uiInGame";
+  static constexpr const char* SCREEN_SHOP = "Ui/uiShop";
   static constexpr const char* SCREEN_STATUS = "Ui/uiStatus";
+  static constexpr const char* SCREEN_OPTIONS = "Ui/uiOptions";
   static constexpr const char* SCREEN_PAUSE = "Ui/uiPause";
   static constexpr const char* SCREEN_PRIZE = "Ui/uiPrize";
   static constexpr const char* SCREEN_SKIN_SELECT = "Ui/uiSkinSelect";
@@ -37,8 +40,10 @@ class Ui : public QelUI {
   std::string m_buttonPressed = "Sprites/roundedRect";
   UiScreen* m_hintFader = nullptr;
   UiStatus* m_status = nullptr;
+  UiOptions* m_options = nullptr;
   UiHome* m_home = nullptr;
   UiInGame* m_inGame = nullptr;
+  UiShop* m_shop = nullptr;
   UiPause* m_pause = nullptr;
   UiPrize* m_prize = nullptr;
   UiSkinSelect* m_skinSelect = nullptr;
@@ -59,7 +64,9 @@ class Ui : public QelUI {
   const std::string& ButtonPressed() const { return m_buttonPressed; }
   UiHome* Home() const { return m_home; }
   UiInGame* InGame() const { return m_inGame; }
+  UiShop* Shop() const { return m_shop; }
   UiStatus* Status() const { return m_status; }
+  UiOptions* Options() const { return m_options; }
   UiPause* Pause() const { return m_pause; }
   UiPrize* Prize() const { return m_prize; }
   UiSkinSelect* SkinSelect() const { return m_skinSelect; }
