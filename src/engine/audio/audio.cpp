@@ -49,8 +49,15 @@ void Audio::OpenDevice(std::unique_ptr<AudioDevice> device) {
     return;
   }
   std::string why = device ? std::string(device->Name()) + " device did not open" : "no device";
-  if (auto* sdl = dynamic_cast<SdlAudioDevice*>(device.get())) why = sdl->OpenError();
-  Log::Warning("Audio: no sound device (" + why + "); falling back to the null device");
+  const auto* sdl = dynamic_cast<SdlAudioDevice*>(device.get());
+  if (sdl) why = sdl->OpenError();
+  if (sdl && sdl->RequestedDeviceName().empty()) {
+    // Nothing a player can do about a machine without sound: one plain line, the details for the log.
+    Log::Info("Audio: no sound device; the game plays silently");
+    Log::Debug("Audio: " + why);
+  } else {
+    Log::Warning("Audio: no sound device (" + why + "); falling back to the null device");
+  }
   UseNullDevice();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/alsa_messages.h"
 #include "engine/audio/audio_clip.h"
 
 #if __has_include(<SDL.h>)
@@ -48,6 +49,7 @@ void SdlAudioDevice::Pull(uint8_t* stream, int bytes) {
 
 bool SdlAudioDevice::Open(AudioRenderSource& source) {
   Close();
+  AlsaMessages::RouteToDebugLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     m_openError = std::string("SDL audio did not start: ") + SDL_GetError();
     return false;

@@ -37,6 +37,8 @@ class SdlAudioDevice final : public AudioDevice {
   bool HasFailed() override;
   std::string FailureReason() const override { return m_failure; }
   const std::string& OpenError() const { return m_openError; }
+  // The device asked for by name; empty: the system's default.
+  const std::string& RequestedDeviceName() const { return m_deviceName; }
 
   // SDL's audio thread only: fills `bytes` bytes of float stereo.
   void Pull(uint8_t* stream, int bytes);

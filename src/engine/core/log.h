@@ -1,5 +1,5 @@
-// The engine's logging: three levels to stderr (and an optional file), plus a capture that tests
-// use to assert exact messages.
+// The engine's logging: three levels to stderr (and an optional file), a debug level that only the
+// file and the captures receive, plus a capture that tests use to assert exact messages.
 #pragma once
 
 #include <functional>
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 struct LogLine {
   LogLevel level = LogLevel::Info;
@@ -19,6 +19,8 @@ struct LogLine {
 
 class Log {
  public:
+  // For the log file only (and captures): detail a player cannot act on.
+  static void Debug(std::string_view message);
   static void Info(std::string_view message);
   static void Warning(std::string_view message);
   static void Error(std::string_view message);

@@ -136,6 +136,21 @@ TEST(AudioSdlDeviceTest, NoSoundCardFallsBackToTheNullDeviceWithOneWarning) {
   EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 1);  // quiet from then on
 }
 
+// A machine with no sound at all (here: no audio driver SDL can start) is nothing a player can act
+// on: one plain line on the console, the reason in the debug log only, and no warning.
+TEST(AudioSdlDeviceTest, NoDefaultDeviceIsOneQuietLineWithTheReasonInTheDebugLog) {
+  setenv("SDL_AUDIODRIVER", "orbdream-no-such-driver", 1);
+  engine::LogCapture capture;
+  engine::AudioSettings settings;
+  settings.device = engine::AudioSettings::Device::Sdl;
+  engine::Audio audio(settings);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_STREQ(audio.Device().Name(), "null");
+  EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 0);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Info, "Audio: no sound device; the game plays silently"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Debug, "SDL audio did not start"));
+}
+
 TEST(AudioDeviceFallbackTest, ADeviceThatDiesIsReplacedByTheNullDeviceAndTimeGoesOn) {
   bool closed = false;
   auto owned = std::make_unique<audio_test::FakeCardDevice>(&closed);
