@@ -185,7 +185,9 @@ bool SdlInput::HandleKey(const SDL_Event& event) {
   Input::PressKey();
   // Ctrl+W, Alt+Return and the like are the desktop's shortcuts, not gestures.
   bool shortcut = (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
-  if (IsBackKey(key)) {
+  if (key == SDLK_q && (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) {
+    m_quitShortcut = true;
+  } else if (IsBackKey(key)) {
     Input::PressBack();
   } else if (!shortcut && IsTapKey(key)) {
     m_gestures.Tap(TouchSource::Keyboard);

@@ -36,6 +36,8 @@ class SdlInput {
   int DrawableHeight() const { return m_drawableHeight; }
 
   KeyGestures& Gestures() { return m_gestures; }
+  // Whether Ctrl+Q (Cmd+Q) was pressed since the last call: the run quits at once.
+  bool TakeQuitShortcut() { return std::exchange(m_quitShortcut, false); }
 
   // Dots per inch of a display from SDL, 0 when SDL does not know (Display then uses its fallback).
   static float ScreenDpi(int displayIndex);
@@ -68,6 +70,7 @@ class SdlInput {
   KeyGestures m_gestures;
   std::map<SdlFinger, int> m_fingers;                    // fingers down -> the ids Input sees
   std::map<int, ControllerPtr> m_controllers;            // open controllers by instance id
+  bool m_quitShortcut = false;
 };
 
 }  // namespace engine

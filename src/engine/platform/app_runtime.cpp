@@ -70,6 +70,8 @@ void PumpEvents(Engine& engine, const SdlWindow& window, SdlInput& input) {
     if (event.type == SDL_APP_DIDENTERFOREGROUND) engine.NotifyFocus(true);
     if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window, engine, window, input);
     input.HandleEvent(event);
+    // Ctrl+Q quits at once, like the window's close button; the quit path saves first.
+    if (input.TakeQuitShortcut()) engine.RequestQuit();
   }
   input.BeginFrame();
 }

@@ -182,6 +182,18 @@ TEST_F(SdlInputTest, BackKeys) {
   EXPECT_TRUE(Input::AnyKeyDown());
 }
 
+TEST_F(SdlInputTest, CtrlQAndCmdQAreTheQuitShortcutOnce) {
+  EXPECT_FALSE(m_sdl->TakeQuitShortcut());
+  for (Uint16 mod : {Uint16{KMOD_LCTRL}, Uint16{KMOD_RGUI}}) {
+    Send(Key(SDLK_q, 0, mod));
+    EXPECT_TRUE(m_sdl->TakeQuitShortcut()) << mod;
+    EXPECT_FALSE(m_sdl->TakeQuitShortcut()) << "taken once";
+  }
+  Send(Key(SDLK_q));
+  Send(Key(SDLK_ESCAPE, 0, KMOD_LCTRL));
+  EXPECT_FALSE(m_sdl->TakeQuitShortcut()) << "a plain q, or Ctrl with another key, is not the shortcut";
+}
+
 TEST_F(SdlInputTest, HeldKeyRepeatsDoNothingAndShortcutsMakeNoGestures) {
   Send(Key(SDLK_ESCAPE, 1));
   Send(Key(SDLK_SPACE, 1));
