@@ -12,7 +12,7 @@ ARGS ?=
 # only warn.
 WERROR ?= $(if $(filter true 1,$(CI)),ON,OFF)
 
-.PHONY: all setup configure build run test test-sanitize test-thread fuzz bench levels screens clean
+.PHONY: all setup configure build build-game run test test-sanitize test-thread fuzz bench levels screens clean
 
 all: build
 
@@ -25,7 +25,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The game alone (and its assets): the tests and benchmarks wait for `make test`.
+build-game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target orbdream
+
+run: build-game
 	@./$(BUILD)/orbdream $(ARGS)
 
 test: build

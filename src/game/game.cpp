@@ -58,6 +58,7 @@
 #include "util/entities/entity_manager.h"
 #include "util/entities/particle_manager.h"
 #include "util/localisation/localisation.h"
+#include "util/native/native_utils.h"
 #include "util/options/player_options_custom.h"
 #include "util/sound/sound.h"
 
@@ -343,6 +344,7 @@ CollectionContext Game::CollectionContextOf() {
   collection.onboarding = m_onboarding.get();
   if (m_colorManager) collection.nodeColor = m_colorManager->Nodes();
   collection.setSelectedLevel = [this](const std::string& id) { SetSelectedLevel(id); };
+  collection.openFeedback = [] { Qel::NativeUtils::OpenFeedbackLink(GetGameSettings()); };
   return collection;
 }
 
