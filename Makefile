@@ -11,8 +11,10 @@ ARGS ?=
 # Warnings are errors in CI (CI=true or CI=1 in the environment, or WERROR=ON); players' builds
 # only warn.
 WERROR ?= $(if $(filter true 1,$(CI)),ON,OFF)
+# Where `make install` puts the game: bin/, share/orbdream/assets/, share/applications/, share/icons/.
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build build-game run test test-sanitize test-thread fuzz bench levels screens clean
+.PHONY: all setup configure build build-game run install test test-sanitize test-thread fuzz bench levels screens clean
 
 all: build
 
@@ -31,6 +33,12 @@ build-game: configure
 
 run: build-game
 	@./$(BUILD)/orbdream $(ARGS)
+
+# The game, its assets, desktop entry and icons under PREFIX. For a system prefix, build first as
+# yourself (make build-game), then sudo make install; PREFIX=$(HOME)/.local needs no root.
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target orbdream orbdream_icon_files
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

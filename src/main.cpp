@@ -1,5 +1,5 @@
-// The game binary: command line, the device layer of this run (preference store, clock, assets),
-// and the frame loop with its quit path.
+// The game binary: it runs the game from its command line (read by game/command_line.h) with the
+// device layer of this run (preference store, clock, assets), and the frame loop with its quit path.
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/command_line.h"
 #include "game/main_bootstrap.h"
 #include "game/runtime_options.h"
 #include "engine/core/engine.h"
@@ -24,7 +24,6 @@
 #include "engine/core/wall_clock.h"
 #include "engine/demo/render_demo.h"
 #include "engine/platform/app_runtime.h"
-#include "engine/platform/sdl_window.h"
 #include "engine/prefs/preference_store.h"
 #include "game/autoplay_bot.h"
 #include "game/level_check.h"
@@ -37,200 +36,7 @@ std::atomic<bool> g_stopRequested{false};
 
 void OnSignal(int) { g_stopRequested = true; }
 
-struct Options {
-  bool headless = false;
-  long long frames = -1;  // -1: until asked to stop
-  std::string dataDir;
-  std::string assets;
-  std::optional<engine::DateTime> clock;
-  std::optional<int> seed;
-  std::string logFile;
-  bool printSave = false;
-  bool help = false;
-  std::string recordAudio;
-  int audioBuffer = 512;
-  std::string demo;
-  int windowWidth = 540;
-  int windowHeight = 960;
-  bool fullscreen = false;
-  std::string screenshot;
-  long long screenshotFrame = -1;
-  bool levelCheck = false;
-  std::vector<std::string> only;
-  std::string play;
-  bool autoplay = false;
-  int levels = 0;  // --levels N: the bot's run ends after N levels
-  std::string tour;  // --tour DIR
-  bool prize = false;
-  bool bench = false;
-};
-
-constexpr const char* USAGE =
-    "usage: orbdream [options]\n"
-    "  --headless          run without a window or sound device, 1/60 s per frame, as fast as it can\n"
-    "                      (without it the game opens its window)\n"
-    "  --frames N          stop after N frames (then save and quit as on closing)\n"
-    "  --data-dir DIR      where the save lives (default: ~/.local/share/orbdream)\n"
-    "  --assets DIR        the asset folder (default: assets next to the binary)\n"
-    "  --clock ISO-TIME    start the wall clock at this local time (e.g. 2026-12-23T08:00:00); it then\n"
-    "                      advances with the frames\n"
-    "  --seed N            seed the random generator\n"
-    "  --log FILE          also write the log to FILE\n"
-    "  --print-save        print every key of the save and its value as JSON, then exit; changes nothing\n"
-    "                      on disk (what cannot be read goes to stderr, and the exit code is 1)\n"
-    "  --record-audio FILE write the game's sound to FILE as a 48 kHz stereo WAV\n"
-    "  --audio-buffer N    the sound card's buffer in frames (default 512)\n"
-    "  --window WxH        the window's size in screen points (default 540x960, portrait)\n"
-    "  --fullscreen        full screen at the desktop's resolution\n"
-    "  --screenshot FILE   write what the window shows at frame --at-frame N as a PNG, and go on\n"
-    "  --at-frame N        the frame of --screenshot (default: the last of --frames, else 0)\n"
-    "  --demo audio        play the sound bank's showcase once loading is done\n"
-    "  --demo render       show the engine's picture test scene over the game\n"
-    "  --demo ui           once loading is done, show a dialog again and again (tap a button to close it)\n"
-    "  --level-check       (with --headless) build every level, show its groups on the beat, light\n"
-    "                      every blob, print one line per level, exit 0 when all complete\n"
-    "  --only ID,ID        with --level-check: just these levels\n"
-    "  --play ID           go straight into level ID once loading is done (\"tutorial\": the tutorial)\n"
-    "  --autoplay          the bot plays from the home screen: it taps start, says yes to a gem\n"
-    "                      conversion while gems last, and prints one line per finished level (id,\n"
-    "                      blobs, seconds, jumps, and the coin, energy and gem balances after);\n"
-    "                      with --play and no --frames the run ends after that level\n"
-    "  --levels N          with --autoplay: end the run after N levels, or earlier, with a line\n"
-    "                      saying so, once no energy and no gems are left\n"
-    "  --prize             once loading is done, a turn of the prize machine, paid with coins through\n"
-    "                      the economy's prize flow, then home (with --autoplay the bot launches,\n"
-    "                      prints the turn's line: prize, coins won, coins and gems, and the run ends)\n"
-    "  --tour DIR          a scripted session through every screen (a new player's first dreams,\n"
-    "                      pause, the home screen, the skin choice), pressing their buttons by touch\n"
-    "                      while the bot flies; writes a PNG of each step to DIR and quits. It changes\n"
-    "                      the save, so it needs a --data-dir of its own\n"
-    "  --bench             (with --play) the bot plays the level; then the median and 99th-percentile\n"
-    "                      frame times are printed\n"
-    "  --help              this text\n";
-
-bool ParseArgs(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto next = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        std::cerr << "orbdream: " << a << " needs a value\n";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--print-save") o.printSave = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--frames") {
-      if (!next(v)) return false;
-      char* end = nullptr;
-      o.frames = std::strtoll(v.c_str(), &end, 10);
-      if (*end || o.frames < 0) {
-        std::cerr << "orbdream: --frames wants a whole number of frames, not \"" << v << "\"\n";
-        return false;
-      }
-    } else if (a == "--data-dir") {
-      if (!next(o.dataDir)) return false;
-    } else if (a == "--assets") {
-      if (!next(o.assets)) return false;
-    } else if (a == "--record-audio") {
-      if (!next(o.recordAudio)) return false;
-    } else if (a == "--audio-buffer") {
-      if (!next(v)) return false;
-      char* end = nullptr;
-      long frames = std::strtol(v.c_str(), &end, 10);
-      if (*end || frames < 64 || frames > 16384) {
-        std::cerr << "orbdream: --audio-buffer wants a number of frames from 64 to 16384, not \"" << v << "\"\n";
-        return false;
-      }
-      o.audioBuffer = static_cast<int>(frames);
-    } else if (a == "--demo") {
-      if (!next(o.demo)) return false;
-      if (o.demo != "audio" && o.demo != "render" && o.demo != "ui") {
-        std::cerr << "orbdream: the demos are \"audio\", \"render\" and \"ui\", not \"" << o.demo << "\"\n";
-        return false;
-      }
-    } else if (a == "--level-check") {
-      o.levelCheck = true;
-    } else if (a == "--only") {
-      if (!next(v)) return false;
-      for (size_t at = 0; at <= v.size();) {
-        const size_t comma = std::min(v.find(',', at), v.size());
-        if (comma > at) o.only.push_back(v.substr(at, comma - at));
-        at = comma + 1;
-      }
-    } else if (a == "--play") {
-      if (!next(o.play)) return false;
-      if (o.play.empty()) {
-        std::cerr << "orbdream: --play wants a level id\n";
-        return false;
-      }
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--levels") {
-      if (!next(v)) return false;
-      char* end = nullptr;
-      const long n = std::strtol(v.c_str(), &end, 10);
-      if (*end || n < 1) {
-        std::cerr << "orbdream: --levels wants a number of levels, not \"" << v << "\"\n";
-        return false;
-      }
-      o.levels = static_cast<int>(n);
-    } else if (a == "--prize") {
-      o.prize = true;
-    } else if (a == "--tour") {
-      if (!next(o.tour)) return false;
-    } else if (a == "--bench") {
-      o.bench = true;
-      o.autoplay = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--window") {
-      if (!next(v)) return false;
-      auto size = engine::SdlWindow::ParseSize(v);
-      if (!size) {
-        std::cerr << "orbdream: --window wants a size like 540x960, not \"" << v << "\"\n";
-        return false;
-      }
-      o.windowWidth = size->first;
-      o.windowHeight = size->second;
-    } else if (a == "--screenshot") {
-      if (!next(o.screenshot)) return false;
-    } else if (a == "--at-frame") {
-      if (!next(v)) return false;
-      char* end = nullptr;
-      o.screenshotFrame = std::strtoll(v.c_str(), &end, 10);
-      if (*end || v.empty() || o.screenshotFrame < 0) {
-        std::cerr << "orbdream: --at-frame wants a frame number, not \"" << v << "\"\n";
-        return false;
-      }
-    } else if (a == "--log") {
-      if (!next(o.logFile)) return false;
-    } else if (a == "--clock") {
-      if (!next(v)) return false;
-      o.clock = engine::DateTime::ParseIso(v);
-      if (!o.clock) {
-        std::cerr << "orbdream: --clock wants a local time like 2026-12-23T08:00:00, not \"" << v << "\"\n";
-        return false;
-      }
-    } else if (a == "--seed") {
-      if (!next(v)) return false;
-      char* end = nullptr;
-      long s = std::strtol(v.c_str(), &end, 10);
-      if (*end) {
-        std::cerr << "orbdream: --seed wants a number, not \"" << v << "\"\n";
-        return false;
-      }
-      o.seed = static_cast<int>(s);
-    } else {
-      std::cerr << "orbdream: unknown option " << a << "\n" << USAGE;
-      return false;
-    }
-  }
-  return true;
-}
+using Options = CommandLine::Options;
 
 std::string DefaultDataDir() {
   // The same folder SDL's pref path gives on Linux.
@@ -303,31 +109,20 @@ int RunGame(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
-  if (!ParseArgs(argc, argv, o)) return 2;
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  const CommandLine::ParseResult parsed = CommandLine::Parse(args);
+  if (!parsed.Ok()) {
+    std::cerr << "orbdream: " << parsed.error << "\n";
+    return parsed.exitCode;
+  }
+  const Options& o = parsed.options;
   if (o.help) {
-    std::cout << USAGE;
+    std::cout << CommandLine::HelpText();
     return 0;
   }
-  if (o.bench && o.play.empty()) {
-    std::cerr << "orbdream: --bench plays a level: give it --play ID\n";
-    return 2;
-  }
-  if (!o.tour.empty() && o.dataDir.empty()) {
-    std::cerr << "orbdream: --tour changes the save it plays on: give it a --data-dir of its own\n";
-    return 2;
-  }
-  if (o.prize && !o.play.empty()) {
-    std::cerr << "orbdream: --prize and --play each choose what the run starts with: give one of them\n";
-    return 2;
-  }
-  if (o.levels > 0 && !o.autoplay) {
-    std::cerr << "orbdream: --levels counts the bot's levels: give it --autoplay\n";
-    return 2;
-  }
-  if (o.levelCheck && !o.headless) {
-    std::cerr << "orbdream: --level-check runs with --headless\n";
-    return 2;
+  if (o.version) {
+    std::cout << CommandLine::VersionText() << "\n";
+    return 0;
   }
   if (!o.logFile.empty() && !engine::Log::SetFile(o.logFile)) {
     std::cerr << "orbdream: cannot write the log file " << o.logFile << "\n";

@@ -18,14 +18,12 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
+// The running binary's own candidates; with no /proc (or no way to read it) only ./assets is left.
 fs::path DefaultAssetRoot() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path nextToBinary = exe.parent_path() / "assets";
-    if (fs::is_directory(nextToBinary, ec)) return nextToBinary;
-  }
-  return fs::current_path(ec) / "assets";
+  if (ec) exe.clear();
+  return Resources::FindAssetRoot(exe, fs::current_path(ec));
 }
 
 fs::path& Root() {
@@ -97,6 +95,21 @@ bool CheckLimits(int depth, nlohmann::json::parse_event_t event, nlohmann::json&
 
 void Resources::SetAssetRoot(const fs::path& root) { Root() = root; }
 const fs::path& Resources::AssetRoot() { return Root(); }
+
+std::vector<fs::path> Resources::AssetRootCandidates(const fs::path& executable) {
+  if (executable.empty() || !executable.has_filename()) return {};
+  const fs::path dir = executable.parent_path();
+  return {(dir / "assets").lexically_normal(),
+          (dir / ".." / "share" / executable.filename() / "assets").lexically_normal()};
+}
+
+fs::path Resources::FindAssetRoot(const fs::path& executable, const fs::path& workingDir) {
+  std::error_code ec;
+  for (const fs::path& candidate : AssetRootCandidates(executable)) {
+    if (fs::is_directory(candidate, ec)) return candidate;
+  }
+  return workingDir / "assets";
+}
 
 bool Resources::IsValidName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.back() == '/') return false;

@@ -37,9 +37,17 @@ class Resources {
   // Builds the object tree of a scene asset under `parent` (null: the top level) and returns its root.
   using Builder = std::function<SceneObject*(SceneObject* parent)>;
 
-  // The asset folder: set by the command line, else "assets" next to the binary, else ./assets.
+  // The asset folder: set by the command line, else the first of AssetRootCandidates that is a
+  // folder, else ./assets.
   static void SetAssetRoot(const std::filesystem::path& root);
   static const std::filesystem::path& AssetRoot();
+  // Where a binary at `executable` looks for its assets, in order: "assets" beside it (a build
+  // folder), then "../share/<its file name>/assets" (an installed prefix: bin/orbdream finds
+  // share/orbdream/assets). Lexically normal paths.
+  static std::vector<std::filesystem::path> AssetRootCandidates(const std::filesystem::path& executable);
+  // The first candidate that is a folder, else "assets" inside `workingDir`.
+  static std::filesystem::path FindAssetRoot(const std::filesystem::path& executable,
+                                             const std::filesystem::path& workingDir);
 
   // A resource name is a relative path of plain segments: no "..", no root, no backslash.
   static bool IsValidName(std::string_view name);

@@ -233,6 +233,46 @@ TEST_F(ResourcesTest, NamesThatWouldLeaveTheAssetFolderAreRefused) {
   EXPECT_TRUE(Resources::IsValidName("Levels/bonsai"));
 }
 
+// A binary finds its assets beside it in a build folder and under ../share/<its name>/ once
+// installed; the build folder's copy wins when both are there, and ./assets is the last resort.
+TEST(AssetRootTest, TheBinaryLooksBesideItselfThenInItsInstalledShareFolder) {
+  struct Case {
+    const char* label;
+    const char* binary;                // relative to the tree
+    std::vector<const char*> folders;  // made in the tree
+    std::vector<const char*> files;    // plain files, made in the tree
+    const char* expected;              // relative to the tree; "cwd" for the working folder's
+  };
+  const Case cases[] = {
+      {"build folder", "build/orbdream", {"build/assets"}, {}, "build/assets"},
+      {"installed", "usr/bin/orbdream", {"usr/share/orbdream/assets"}, {}, "usr/share/orbdream/assets"},
+      {"both: beside wins", "usr/bin/orbdream", {"usr/bin/assets", "usr/share/orbdream/assets"}, {}, "usr/bin/assets"},
+      {"named after the binary",
+       "opt/bin/mygame",
+       {"opt/share/orbdream/assets", "opt/share/mygame/assets"},
+       {},
+       "opt/share/mygame/assets"},
+      {"a file is not a folder",
+       "usr/bin/orbdream",
+       {"usr/share/orbdream/assets"},
+       {"usr/bin/assets"},
+       "usr/share/orbdream/assets"},
+      {"neither", "usr/bin/orbdream", {"usr/share/other/assets"}, {}, "cwd"},
+  };
+  for (const Case& c : cases) {
+    const test_support::TempFolder temp("assetroot");
+    const fs::path tree = temp.Path();
+    for (const char* folder : c.folders) fs::create_directories(tree / folder);
+    for (const char* file : c.files) std::ofstream(tree / file) << "x";
+    const fs::path cwd = tree / "cwd";
+    const fs::path expected = std::string(c.expected) == "cwd" ? cwd / "assets" : tree / c.expected;
+    EXPECT_EQ(Resources::FindAssetRoot(tree / c.binary, cwd), expected) << c.label;
+  }
+  EXPECT_EQ(Resources::AssetRootCandidates("/usr/local/bin/orbdream"),
+            (std::vector<fs::path>{"/usr/local/bin/assets", "/usr/local/share/orbdream/assets"}));
+  EXPECT_TRUE(Resources::AssetRootCandidates("").empty());
+}
+
 TEST_F(ResourcesTest, InstantiateCallsTheRegisteredBuilder) {
   engine::Engine e;
   Resources::RegisterBuilder("Prefabs/test", [](engine::SceneObject* parent) {
