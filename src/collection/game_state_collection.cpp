@@ -18,6 +18,7 @@
 #include "economy/inventory.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/playlist_controller.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "level/music/song_manager.h"
 #include "level/playing/game_state_playing.h"
@@ -170,7 +171,7 @@ void Collection::SetLevelZone(const std::string& zoneId) {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   char timing[32];
   std::snprintf(timing, sizeof timing, "%.1f", ms);
-  Qel::Logging::LogAlways("GameStateCollection: the map of " + zoneId + " was made in " + timing + " ms");
+  engine::Log::Debug("GameStateCollection: the map of " + zoneId + " was made in " + timing + " ms");
   m_levelZone->Show(0.1f, LevelZone::State::INTERACTIVE);
   Qel::UiLevelCollection* screen = Screen();
   const ::Inventory* inventory = m_context.inventory;

@@ -351,7 +351,7 @@ SkinIconRenderer::Summary SkinIconRenderer::RegisterSkinIcons(const ::Inventory&
   summary.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   char timing[32];
   std::snprintf(timing, sizeof timing, "%.1f", summary.milliseconds);
-  engine::Log::Info("SkinIconRenderer: drew " + std::to_string(summary.drawn) + " skin icons in " + timing + " ms" +
+  engine::Log::Debug("SkinIconRenderer: drew " + std::to_string(summary.drawn) + " skin icons in " + timing + " ms" +
                     (summary.failed ? " (" + std::to_string(summary.failed) + " kept their CPU picture)" : ""));
   return summary;
 }
