@@ -10,6 +10,7 @@
 #include "economy/inventory.h"
 #include "lifecycle/game_qel.h"
 #include "ui/i_ui_root.h"
+#include "ui/screens/running_mark.h"
 #include "ui/screens/screen_services.h"
 #include "ui/screens/ui.h"
 #include "ui/screens/ui_iap_button.h"
@@ -22,19 +23,6 @@ namespace Qel {
 namespace {
 
 constexpr const char* NO_AMOUNT = "-";  // shown on a trade the catalog does not price
-
-// Counts itself in the shop's tally of running updates for as long as the sequence lives, however
-// it ends (finished, stopped, or dropped with its owner).
-class RunningMark {
- public:
-  explicit RunningMark(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
-  ~RunningMark() { --*m_count; }
-  RunningMark(const RunningMark&) = delete;
-  RunningMark& operator=(const RunningMark&) = delete;
-
- private:
-  std::shared_ptr<int> m_count;
-};
 
 ::Inventory* TheInventory() { return ScreenServices::Get().inventory; }
 

@@ -11,6 +11,7 @@
 #include "engine/uikit/rect_transform.h"
 #include "engine/uikit/ui_text.h"
 #include "lifecycle/game_qel.h"
+#include "ui/screens/running_mark.h"
 #include "ui/screens/screen_services.h"
 #include "util/localisation/localisation.h"
 #include "util/localisation/term_defines.h"
@@ -19,19 +20,6 @@
 namespace Qel {
 
 namespace {
-
-// Counts itself in the screen's tally of running updates for as long as the sequence lives,
-// however it ends (finished, stopped, or dropped with its owner).
-class RunningMark {
- public:
-  explicit RunningMark(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
-  ~RunningMark() { --*m_count; }
-  RunningMark(const RunningMark&) = delete;
-  RunningMark& operator=(const RunningMark&) = delete;
-
- private:
-  std::shared_ptr<int> m_count;
-};
 
 engine::RectTransform* RectOf(engine::UiText* text) {
   return text ? text->GetSceneObject()->GetComponent<engine::RectTransform>() : nullptr;

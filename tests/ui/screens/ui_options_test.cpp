@@ -30,6 +30,7 @@
 #include "engine/uikit/rect_transform.h"
 #include "engine/uikit/ui_text.h"
 #include "support/gl_window_rig.h"
+#include "support/url_decoding.h"
 #include "support/xvfb_display.h"
 #include "ui/qel_ui_test_support.h"
 #include "ui/screens/support_data_light.h"
@@ -48,36 +49,8 @@ using Qel::Sound;
 using Qel::UiOptions;
 using Option = Qel::UIOptionToggle::OptionToggle;
 
-std::string FromBase64(const std::string& text) {
-  static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int bits = 0, value = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    const size_t index = ALPHABET.find(c);
-    if (index == std::string::npos) return {};
-    value = ((value << 6) | static_cast<int>(index)) & 0xFFFFFF;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((value >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
-std::string PercentDecode(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+using test_support::FromBase64;
+using test_support::PercentDecode;
 
 class OptionsTest : public ui_test::QelUiFixture {
  protected:
