@@ -36,6 +36,7 @@
 #include "services/stat_defines.h"
 #include "services/stats_feature.h"
 #include "support/gl_window_rig.h"
+#include "support/test_screen.h"
 #include "support/xvfb_display.h"
 #include "ui/qel_ui.h"
 #include "ui/ui_builders.h"
@@ -57,19 +58,8 @@ constexpr const char* USER = "player-0123";
 // screen looks from (0, 0, -30), and the pooled effects.
 class DreamCatcherRig {
  public:
-  explicit DreamCatcherRig(int width = 540, int height = 960) {
-    m_screen = {engine::Display::ScreenWidth(), engine::Display::ScreenHeight()};
-    m_render = {engine::Display::RenderWidth(), engine::Display::RenderHeight()};
-    engine::Display::SetScreen(width, height, 160.0f);
-    engine::Display::SetResolution(width, height, false);
-    engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
-    Qel::Localisation::Reset();
-    engine::Input::Reset();
-    engine::UiEventSystem::Reset();
-    eng.inputHook = [] {
-      engine::Input::BeginFrame();
-      engine::UiEventSystem::Update();
-    };
+  explicit DreamCatcherRig(int width = 540, int height = 960) : display(width, height) {
+    test_support::TestScreen::FeedTouches(eng);
     inventory = Inventory::Load(Inventory::RESOURCE_NAME, &save);
     MakeStats();
     Qel::UiBuilders::Register();
@@ -87,14 +77,6 @@ class DreamCatcherRig {
     if (entities) entities->Init(engine::SceneObject::Create("entityPools"));
     DreamCatcherBuilder::RegisterBuilder();
   }
-  ~DreamCatcherRig() {
-    engine::Input::Reset();
-    engine::UiEventSystem::Reset();
-    Qel::Localisation::Reset();
-    engine::Display::SetScreen(m_screen.first, m_screen.second, 0.0f);
-    engine::Display::SetResolution(m_render.first, m_render.second, false);
-  }
-
   DreamCatcher* Make(const std::string& userId = USER) {
     engine::SceneObject* o = engine::Resources::Instantiate(DreamCatcher::RESOURCE);
     DreamCatcher* catcher = o ? o->GetComponent<DreamCatcher>() : nullptr;
@@ -142,6 +124,7 @@ class DreamCatcherRig {
     Frames(1);
   }
 
+  test_support::TestScreen display;  // before everything that draws on it
   engine::Engine eng;
   std::unique_ptr<engine::PreferenceStore> store = engine::PreferenceStore::InMemory();
   Qel::GameSave save{store.get()};
@@ -167,8 +150,6 @@ class DreamCatcherRig {
     stats = features->GetFeature<Qel::StatsFeature>();
   }
 
-  std::pair<int, int> m_screen;
-  std::pair<int, int> m_render;
 };
 
 class DreamCatcherTest : public ::testing::Test {

@@ -42,6 +42,7 @@
 #include "services/onboarding_manager.h"
 #include "services/onboarding_triggers.h"
 #include "support/gl_window_rig.h"
+#include "support/test_screen.h"
 #include "support/xvfb_display.h"
 #include "ui/screens/screen_services.h"
 #include "ui/screens/ui.h"
@@ -157,18 +158,7 @@ TEST(LevelZoneLayoutTest, ThreadsJoinRowNeighboursAndTheNearestAnchorsOfTheNextR
 class LevelZoneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_screen = {engine::Display::ScreenWidth(), engine::Display::ScreenHeight()};
-    m_render = {engine::Display::RenderWidth(), engine::Display::RenderHeight()};
-    engine::Display::SetScreen(540, 960, 160.0f);
-    engine::Display::SetResolution(540, 960, false);
-    engine::Resources::SetAssetRoot(ORBDREAM_ASSET_DIR);
-    Qel::Localisation::Reset();
-    engine::Input::Reset();
-    engine::UiEventSystem::Reset();
-    eng.inputHook = [] {
-      engine::Input::BeginFrame();
-      engine::UiEventSystem::Update();
-    };
+    test_support::TestScreen::FeedTouches(eng);
     inventory = Inventory::Load(Inventory::RESOURCE_NAME, &save);
     LevelThumbnails::RegisterAll(*inventory, "");
     MakeUi();
@@ -189,12 +179,7 @@ class LevelZoneTest : public ::testing::Test {
   }
   void TearDown() override {
     zone.reset();
-    engine::Input::Reset();
-    engine::UiEventSystem::Reset();
-    Qel::Localisation::Reset();
     Qel::ScreenServices::Get() = Qel::ScreenServices{};
-    engine::Display::SetScreen(m_screen.first, m_screen.second, 0.0f);
-    engine::Display::SetResolution(m_render.first, m_render.second, false);
   }
 
   void MakeUi() {
@@ -290,6 +275,7 @@ class LevelZoneTest : public ::testing::Test {
     return top;
   }
 
+  test_support::TestScreen display{540, 960};  // before everything that draws on it
   engine::Engine eng;
   std::unique_ptr<engine::PreferenceStore> store = engine::PreferenceStore::InMemory();
   Qel::GameSave save{store.get()};
@@ -309,8 +295,6 @@ class LevelZoneTest : public ::testing::Test {
   std::vector<const Qel::CatalogItemDefinition*> selectedItems;
 
  private:
-  std::pair<int, int> m_screen;
-  std::pair<int, int> m_render;
 };
 
 TEST_F(LevelZoneTest, EachLevelHangsInCatalogOrderOnAPooledAnchorOfTheLayout) {
